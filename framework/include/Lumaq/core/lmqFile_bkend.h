@@ -1,0 +1,62 @@
+/*
+ * lmqFile: one buffered stream over an asset ("assets/" beside the
+ * executable, read-only) or a per-user file, with a four-deep stack of saved
+ * positions, a one-character unread and read/write switching on one stream.
+ */
+#ifndef LMQ_FILE_BKEND_H
+#define LMQ_FILE_BKEND_H
+
+#include <stdio.h>
+#include <Lumaq/lmqString.h>
+
+LMQ_EXTERN_C_BEGIN
+
+typedef enum enLMQFileOp {
+    lmqFile_noop = 0,
+    lmqFile_read = 1,
+    lmqFile_write = 2
+} lmqFileOp;
+
+#define LMQ_FILE_STACK_DEPTH 4
+
+struct stLMQFile {
+    FILE* pFp;
+    lmqString* pPath;
+    int lastChar;     /* byte the last readChar gave, -1 when nothing can be unread */
+    int curStackPos;  /* newest saved slot; 4 = empty, 0 = full */
+    lmqFileOp lastOp;
+    fpos_t stack[LMQ_FILE_STACK_DEPTH];
+    unsigned char pBuf[4];
+    char pMode[4];
+};
+
+LMQ_API lmqRV lmqFile_getNew(lmqFile** ppCtx);
+LMQ_API lmqRV lmqFile_free(lmqFile** ppCtx);
+LMQ_API lmqRV lmqFile_openAsset(lmqFile* pFile, lmqCtx* pCtx, const char* pFilename, int filenameLen, int isText);
+LMQ_API lmqRV lmqFile_openLocal(lmqFile* pFile, lmqCtx* pCtx, const char* pFilename, int filenameLen, const char* mode);
+LMQ_API lmqRV lmqFile_close(lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_isOpen(lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_getPath(char** ppPath, lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_getSize(int* pSize, lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_getPos(int* pPos, lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_erase(lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_didFinish(lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_rewind(lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_seek(lmqFile* pCtx, int numBytes);
+LMQ_API lmqRV lmqFile_flush(lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_getPosStackLeft(int* pNum, lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_pushPos(lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_popPos(lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_clearLastPosStack(lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_clearPosStack(lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_readChar(char* pVal, lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_writeChar(lmqFile* pCtx, unsigned char val);
+LMQ_API lmqRV lmqFile_unreadChar(lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_readWord(int* pVal, lmqFile* pCtx);
+LMQ_API lmqRV lmqFile_writeWord(lmqFile* pCtx, int val);
+LMQ_API lmqRV lmqFile_readBytes(unsigned char* pVal, int* pLen, lmqFile* pCtx, int numBytes);
+LMQ_API lmqRV lmqFile_writeBytes(lmqFile* pCtx, const unsigned char* pVal, int len);
+
+LMQ_EXTERN_C_END
+
+#endif
