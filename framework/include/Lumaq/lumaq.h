@@ -10,6 +10,7 @@
 #include <Lumaq/lmqError.h>
 #include <Lumaq/lmqLog.h>
 #include <Lumaq/lmqString.h>
+#include <Lumaq/lmqAudio.h>
 
 LMQ_EXTERN_C_BEGIN
 
