@@ -10,6 +10,10 @@
 #include <Lumaq/lmqError.h>
 #include <Lumaq/lmqLog.h>
 #include <Lumaq/lmqString.h>
+/* window, textures, spritesets, camera, drawing */
+#include <Lumaq/lmqWindow.h>
+#include <Lumaq/lmqSpriteset.h>
+#include <Lumaq/lmqCamera.h>
 
 LMQ_EXTERN_C_BEGIN
 
