@@ -5,7 +5,7 @@
  * Counts saturate instead of overflowing while the counter stays hidden for
  * days. Component calls do not log; the drawing calls they use do.
  *
- * Depends on: SDL's millisecond tick count (the framework clock),
+ * Depends on: the framework clock (lmqTimer_getCurTimeMs),
  * lmqSpriteset (tile size), lmq_drawTile, lmq_drawNumber and
  * lmq_getStateFrameRate of the context.
  */
@@ -13,26 +13,12 @@
 #include <stdint.h>
 #include <stdlib.h>
 
-#include <SDL.h>
-
 #include <Lumaq/lumaq.h>
 #include <Lumaq_int/lmqFPSCounter.h>
 #include <Lumaq_int/lmqLogLine.h>
-#include <Lumaq_int/lmqCtx.h>
+#include <Lumaq/core/lmqTimer_bkend.h>
 
 const int sizeofLMQFPSCounter = (int)sizeof(lmqFPSCounter);
-
-extern "C" LMQ_API lmqRV lmq_getStateFrameRate(int* pUps, int* pDps, lmqCtx* pCtx);
-
-/* Stands in only while the loop's rate calls are not linked into the library:
- * without them no accumulator can exist, which is exactly this answer. */
-extern "C" LMQ_API __attribute__((weak)) lmqRV lmq_getStateFrameRate(int* pUps, int* pDps, lmqCtx* pCtx) {
-    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
-    if (!pCtx->pLog) return LMQRV_NOT_INITIALIZED;
-    LMQ_ASSERT_LOG(pCtx->pLog, pUps && pDps, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pUpdateAcc != nullptr, LMQRV_ACC_NOT_INITIALIZED);
-    return LMQRV_FUNCTION_NOT_IMPLEMENTED;
-}
 
 namespace {
 
@@ -42,10 +28,8 @@ constexpr int kSlashGlyph = '/' - 33;
 constexpr unsigned int kRollOverMs = 1000;
 constexpr unsigned int kTimeModulo = 10000; /* four digits */
 
-/* The framework clock: SDL's millisecond tick count, which cannot fail. */
 lmqRV readClock(unsigned int* pNow) {
-    *pNow = SDL_GetTicks();
-    return LMQRV_OK;
+    return lmqTimer_getCurTimeMs(pNow);
 }
 
 void countOne(int* pAcc) {

@@ -8,13 +8,14 @@
 #include <climits>
 #include <cstdlib>
 
-#include <SDL.h>
-
 #include <Lumaq/lumaq.h>
 #include <Lumaq_int/lmqCtx.h>
 #include <Lumaq_int/lmqLogLine.h>
 #include <Lumaq_int/lmqUtils_int.h>
 #include <Lumaq_int/lmqFPSCounter.h>
+#include <Lumaq/lmqAccumulator.h>
+#include <Lumaq/core/lmqEvent_bkend.h>
+#include <Lumaq/core/lmqTimer_bkend.h>
 
 const int sizeofLMQCtx = (int)sizeof(lmqCtx);
 
@@ -94,6 +95,10 @@ lmqRV lmq_init(lmqCtx* pCtx, const char* pOrg, int orgLen, const char* pName, in
     LMQ_INIT_STEP(LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "\n"));
     LMQ_INIT_STEP(LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, LMQ_DASHES "\n"));
     LMQ_INIT_STEP(LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Initializing Lumaq...\n"));
+    LMQ_INIT_STEP(lmqEvent_getNew(&pCtx->pEvent));
+    LMQ_INIT_STEP(lmqEvent_init(pCtx->pEvent, pCtx));
+    LMQ_INIT_STEP(lmqInput_getNew(&pCtx->pInput));
+    LMQ_INIT_STEP(lmqInput_init(pCtx->pInput));
     LMQ_INIT_STEP(LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Lumaq initialized!\n"));
     pCtx->isAudioEnabled = 1;
     pCtx->doQuit = LMQRV_FALSE;
@@ -111,10 +116,15 @@ lmqRV lmq_clean(lmqCtx* pCtx) {
     if (pCtx->videoFuncs.lmqVideo_free) (void)pCtx->videoFuncs.lmqVideo_free(&pCtx->pVideo);
     if (pCtx->pCamera) lmqCamera_free(&pCtx->pCamera);
     lmq_freeSpritesets(&pCtx->pSpritesets);
+    if (pCtx->pUpdateAcc) lmqAccumulator_free(&pCtx->pUpdateAcc);
+    if (pCtx->pDrawAcc) lmqAccumulator_free(&pCtx->pDrawAcc);
+    if (pCtx->pEvent) lmqEvent_free(&pCtx->pEvent);
     if (pCtx->pCounter) lmqFPSCounter_free(&pCtx->pCounter);
+    if (pCtx->pInput) lmqInput_free(&pCtx->pInput);
     free(pCtx->pSsData);
     pCtx->pSsData = NULL;
     if (pCtx->pSsPath) lmqString_free(&pCtx->pSsPath);
+    if (pCtx->pTimer) lmqTimer_free(&pCtx->pTimer);
     if (pCtx->pLog) {
         (void)LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Lumaq finalized!\n");
         (void)LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, LMQ_DASHES "\n");
@@ -217,18 +227,211 @@ lmqRV lmq_waitFrame(lmqCtx* pCtx) {
 
 /* ---- events and input --------------------------------------------------- */
 
+/* The two guards of every context call: silent, in this order. */
+#define LMQ_CTX_GUARDS(pCtx)                                   \
+    do {                                                       \
+        if (!(pCtx)) return LMQRV_ARGUMENTS_BAD;               \
+        if (!(pCtx)->pLog) return LMQRV_NOT_INITIALIZED;       \
+    } while (0)
+
+lmqRV lmq_getEventCtx(lmqEvent** ppEvent, lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, ppEvent, LMQRV_ARGUMENTS_BAD);
+    *ppEvent = pCtx->pEvent;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_getInput(lmqInput** ppInput, lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, ppInput, LMQRV_ARGUMENTS_BAD);
+    *ppInput = pCtx->pInput;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_addVirtualKey(int* pHandle, lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pHandle, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pInput, LMQRV_INPUT_NOT_INITIALIZED);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqInput_addVirtualKey(pHandle, pCtx->pInput));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_bindInput(lmqCtx* pCtx, int handle, lmqInputIface key) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pInput, LMQRV_INPUT_NOT_INITIALIZED);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqInput_bindKey(pCtx->pInput, handle, key));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_bindGamepadInput(lmqCtx* pCtx, int handle, lmqInputIface button, int port) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pInput, LMQRV_INPUT_NOT_INITIALIZED);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqInput_bindButton(pCtx->pInput, handle, button, port));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_resetInput(lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pInput, LMQRV_INPUT_NOT_INITIALIZED);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqInput_reset(pCtx->pInput));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_getKeyState(lmqInputState* pState, int* pNum, lmqCtx* pCtx, int handle) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pInput, LMQRV_INPUT_NOT_INITIALIZED);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqInput_getKeyState(pState, pNum, pCtx->pInput, handle));
+    return LMQRV_OK;
+}
+
+/* A capture query: with no capture running one is started and the caller
+   told to wait; waiting and success are normal answers and not logged. */
+static lmqRV lmq_answerCapture(lmqCtx* pCtx, lmqRV rv) {
+    if (rv == LMQRV_OPERATION_NOT_ACTIVE) {
+        LMQ_CHECK_LOG(pCtx->pLog, lmqInput_requestLastPressed(pCtx->pInput));
+        return LMQRV_WAITING;
+    }
+    if (rv != LMQRV_OK && rv != LMQRV_WAITING) (void)LMQ_LOG_ERROR(pCtx->pLog, rv);
+    return rv;
+}
+
+lmqRV lmq_getLastPressed(lmqInputIface* pIface, lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pIface, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pInput, LMQRV_INPUT_NOT_INITIALIZED);
+    return lmq_answerCapture(pCtx, lmqInput_getLastPressed(pIface, pCtx->pInput));
+}
+
+lmqRV lmq_getLastPort(int* pPort, lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pPort, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pInput, LMQRV_INPUT_NOT_INITIALIZED);
+    return lmq_answerCapture(pCtx, lmqInput_getLastPort(pPort, pCtx->pInput));
+}
 
 /* ---- frame timing and loop --------------------------------------------- */
 
+lmqRV lmq_setFPS(lmqCtx* pCtx, int fps) {
+    LMQ_CTX_GUARDS(pCtx);
+    return lmqTimer_init(&pCtx->pTimer, fps);
+}
+
+lmqRV lmq_setRawFPS(lmqCtx* pCtx, int fps) { return lmq_setFPS(pCtx, fps); }
+
+static void lmq_releaseAccumulators(lmqCtx* pCtx) {
+    if (pCtx->pUpdateAcc) lmqAccumulator_free(&pCtx->pUpdateAcc);
+    if (pCtx->pDrawAcc) lmqAccumulator_free(&pCtx->pDrawAcc);
+}
+
+/* Creates the missing accumulators and rates both; a tenth of the update
+   rate (at least one) may be caught up in a single fetch. */
+static lmqRV lmq_rateAccumulators(lmqCtx* pCtx, int ups, int dps) {
+    if (!pCtx->pUpdateAcc) LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getNew(&pCtx->pUpdateAcc));
+    if (!pCtx->pDrawAcc) LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getNew(&pCtx->pDrawAcc));
+    int updateCap = ups / 10 > 0 ? ups / 10 : 1;
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_setFPS(pCtx->pUpdateAcc, ups, updateCap));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_setFPS(pCtx->pDrawAcc, dps, 1));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_setStateFrameRate(lmqCtx* pCtx, int ups, int dps) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, ups > 0, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, dps > 0, LMQRV_ARGUMENTS_BAD);
+    lmqRV rv = lmq_rateAccumulators(pCtx, ups, dps);
+    if (rv != LMQRV_OK && rv != LMQRV_ARGUMENTS_BAD) lmq_releaseAccumulators(pCtx);
+    return rv;
+}
+
+lmqRV lmq_getStateFrameRate(int* pUps, int* pDps, lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pUps, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, pDps, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pUpdateAcc, LMQRV_ACC_NOT_INITIALIZED);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getFPS(pUps, pCtx->pUpdateAcc));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getFPS(pDps, pCtx->pDrawAcc));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_setQuitFlag(lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    pCtx->doQuit = LMQRV_TRUE;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_didGetQuitFlag(lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    return pCtx->doQuit;
+}
+
+lmqRV lmq_handleEvents(lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqTimer_wait(pCtx->pTimer));
+    LMQ_CHECK(lmqEvent_pushTimeEvent(pCtx->pEvent));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqEvent_processQueued(pCtx->pEvent, pCtx));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getFrames(&pCtx->updateFrames, pCtx->pUpdateAcc));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getFrames(&pCtx->drawFrames, pCtx->pDrawAcc));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_isUpdating(lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    if (pCtx->updateFrames <= 0) return LMQRV_FALSE;
+    /* counted as taken even if what follows fails, so a failure cannot repeat the step */
+    pCtx->updateFrames--;
+    LMQ_CHECK_LOG(pCtx->pLog, lmqEvent_processQueued(pCtx->pEvent, pCtx));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqInput_update(pCtx->pInput));
+    return LMQRV_TRUE;
+}
+
+lmqRV lmq_isDrawing(lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    if (pCtx->drawFrames <= 0) return LMQRV_FALSE;
+    pCtx->drawFrames--;
+    return LMQRV_TRUE;
+}
+
+static lmqRV lmq_currentStepMs(int* pMs, lmqCtx* pCtx) {
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pUpdateAcc, LMQRV_ACC_NOT_INITIALIZED);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getDelay(pMs, pCtx->pUpdateAcc));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_getElapsedTime(int* pElapsed, lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pElapsed, LMQRV_ARGUMENTS_BAD);
+    return lmq_currentStepMs(pElapsed, pCtx);
+}
+
+lmqRV lmq_getElapsedTimef(float* pElapsed, lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pElapsed, LMQRV_ARGUMENTS_BAD);
+    int ms = 0;
+    LMQ_CHECK(lmq_currentStepMs(&ms, pCtx));
+    *pElapsed = (float)ms / 1000.0f;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_getElapsedTimed(double* pElapsed, lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pElapsed, LMQRV_ARGUMENTS_BAD);
+    int ms = 0;
+    LMQ_CHECK(lmq_currentStepMs(&ms, pCtx));
+    *pElapsed = (double)ms / 1000.0;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_updateAccumulators(lmqCtx* pCtx, int ms) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, ms > 0, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pUpdateAcc, LMQRV_ACC_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pDrawAcc, LMQRV_ACC_NOT_INITIALIZED);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_update(pCtx->pUpdateAcc, ms));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_update(pCtx->pDrawAcc, ms));
+    return LMQRV_OK;
+}
 
 /* ---- window, resolution and textures ----------------------------------- */
-
-/* The silent guards every context call starts with. */
-#define LMQ_CTX_GUARD(pCtx)                                 \
-    do {                                                    \
-        if (!(pCtx)) return LMQRV_ARGUMENTS_BAD;            \
-        if (!(pCtx)->pLog) return LMQRV_NOT_INITIALIZED;    \
-    } while (0)
 
 /* The first resolution query or window set-up creates the video object,
    which fixes the backend choice. */
@@ -246,7 +449,7 @@ static lmqRV lmq_createCamera(lmqCtx* pCtx, int bufWidth, int bufHeight) {
 }
 
 lmqRV lmq_queryResolutions(int* pCount, lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pCount, LMQRV_ARGUMENTS_BAD);
     LMQ_CHECK_LOG(pCtx->pLog, lmq_ensureVideo(pCtx));
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_countResolutions(pCount, pCtx->pVideo));
@@ -254,7 +457,7 @@ lmqRV lmq_queryResolutions(int* pCount, lmqCtx* pCtx) {
 }
 
 lmqRV lmq_getResolution(int* pWidth, int* pHeight, int* pRefRate, lmqCtx* pCtx, int index) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pWidth, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pCtx->pLog, pHeight, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pCtx->pLog, pRefRate, LMQRV_ARGUMENTS_BAD);
@@ -264,7 +467,7 @@ lmqRV lmq_getResolution(int* pWidth, int* pHeight, int* pRefRate, lmqCtx* pCtx, 
 
 lmqRV lmq_initGameWindow(lmqCtx* pCtx, int bufWidth, int bufHeight, int wndWidth, int wndHeight,
                          int isUserResizable, int useVsync) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     lmqLog* pLog = pCtx->pLog;
     LMQ_ASSERT_LOG(pLog, wndWidth > 0, LMQRV_INVALID_WIDTH);
     LMQ_ASSERT_LOG(pLog, wndHeight > 0, LMQRV_INVALID_HEIGHT);
@@ -282,7 +485,7 @@ lmqRV lmq_initGameWindow(lmqCtx* pCtx, int bufWidth, int bufHeight, int wndWidth
 
 lmqRV lmq_initGameFullScreen(lmqCtx* pCtx, int bufWidth, int bufHeight, int resIndex, int isUserResizable,
                              int useVsync) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     lmqLog* pLog = pCtx->pLog;
     LMQ_ASSERT_LOG(pLog, resIndex >= 0, LMQRV_ARGUMENTS_BAD);
     char* pOrg = NULL;
@@ -301,42 +504,42 @@ lmqRV lmq_initGameFullScreen(lmqCtx* pCtx, int bufWidth, int bufHeight, int resI
 #define LMQ_VIDEO_GUARD(pCtx) LMQ_ASSERT_LOG((pCtx)->pLog, (pCtx)->pVideo, LMQRV_BACKBUFFER_NOT_INITIALIZED)
 
 lmqRV lmq_setDimensions(lmqCtx* pCtx, int width, int height) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_VIDEO_GUARD(pCtx);
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_setDimensions(pCtx->pVideo, width, height));
     return LMQRV_OK;
 }
 
 lmqRV lmq_setFullscreen(lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_VIDEO_GUARD(pCtx);
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_setFullscreen(pCtx->pVideo));
     return LMQRV_OK;
 }
 
 lmqRV lmq_setWindowed(lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_VIDEO_GUARD(pCtx);
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_setWindowed(pCtx->pVideo));
     return LMQRV_OK;
 }
 
 lmqRV lmq_setResolution(lmqCtx* pCtx, int resIndex) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_VIDEO_GUARD(pCtx);
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_setResolution(pCtx->pVideo, resIndex));
     return LMQRV_OK;
 }
 
 lmqRV lmq_setBackground(lmqCtx* pCtx, int color) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_VIDEO_GUARD(pCtx);
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_setBackgroundColor(pCtx->pVideo, color));
     return LMQRV_OK;
 }
 
 lmqRV lmq_getBackbufferDimensions(int* pWidth, int* pHeight, lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pWidth, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pCtx->pLog, pHeight, LMQRV_ARGUMENTS_BAD);
     LMQ_VIDEO_GUARD(pCtx);
@@ -345,7 +548,7 @@ lmqRV lmq_getBackbufferDimensions(int* pWidth, int* pHeight, lmqCtx* pCtx) {
 }
 
 lmqRV lmq_windowToBackbuffer(int* pX, int* pY, lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pX, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pCtx->pLog, pY, LMQRV_ARGUMENTS_BAD);
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_windowToBackbuffer(pX, pY, pCtx->pVideo));
@@ -365,7 +568,7 @@ static lmqRV lmq_loadTextureFile(int* pIndex, int* pWidth, int* pHeight, lmqCtx*
 }
 
 lmqRV lmq_loadTexture(int* pIndex, lmqCtx* pCtx, const char* pFilename, int filenameLen, int colorKey) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     lmqLog* pLog = pCtx->pLog;
     LMQ_ASSERT_LOG(pLog, pIndex, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pLog, pFilename, LMQRV_ARGUMENTS_BAD);
@@ -386,7 +589,7 @@ lmqRV lmq_loadTexture(int* pIndex, lmqCtx* pCtx, const char* pFilename, int file
 }
 
 lmqRV lmq_getTexture(stLMQTexture** ppTex, lmqCtx* pCtx, int index) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, ppTex, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pCtx->pLog, index >= 0, LMQRV_ARGUMENTS_BAD);
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_getTexture(ppTex, pCtx->pVideo, index, pCtx->pLog));
@@ -394,7 +597,7 @@ lmqRV lmq_getTexture(stLMQTexture** ppTex, lmqCtx* pCtx, int index) {
 }
 
 lmqRV lmq_getTextureDimensions(int* pWidth, int* pHeight, lmqCtx* pCtx, stLMQTexture* pTex) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pTex, LMQRV_ARGUMENTS_BAD);
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_getTextureDimensions(pWidth, pHeight, pTex));
     return LMQRV_OK;
@@ -431,7 +634,7 @@ static void lmq_freeSpritesets(lmqSpriteset_genericArray* pPool) {
 }
 
 lmqRV lmq_createSpritesetCached(lmqSpriteset** ppSset, lmqCtx* pCtx, int index, int tileWidth, int tileHeight) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     lmqLog* pLog = pCtx->pLog;
     LMQ_ASSERT_LOG(pLog, ppSset, LMQRV_ARGUMENTS_BAD);
     LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Creating %ix%i spriteset for texture %i\n", tileWidth, tileHeight,
@@ -450,7 +653,7 @@ lmqRV lmq_createSpritesetCached(lmqSpriteset** ppSset, lmqCtx* pCtx, int index, 
 /* ---- camera --------------------------------------------------------------- */
 
 lmqRV lmq_getCamera(lmqCamera** ppCam, lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, ppCam, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pCamera, LMQRV_CAMERA_NOT_INITIALIZED);
     *ppCam = pCtx->pCamera;
@@ -458,7 +661,7 @@ lmqRV lmq_getCamera(lmqCamera** ppCam, lmqCtx* pCtx) {
 }
 
 lmqRV lmq_getCameraPosition(int* pX, int* pY, lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pX && pY, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pCamera, LMQRV_CAMERA_NOT_INITIALIZED);
     LMQ_CHECK_LOG(pCtx->pLog, lmqCamera_getPosition(pX, pY, pCtx->pCamera));
@@ -466,7 +669,7 @@ lmqRV lmq_getCameraPosition(int* pX, int* pY, lmqCtx* pCtx) {
 }
 
 lmqRV lmq_getCameraDimensions(int* pWidth, int* pHeight, lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pWidth && pHeight, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pCamera, LMQRV_CAMERA_NOT_INITIALIZED);
     LMQ_CHECK_LOG(pCtx->pLog, lmqCamera_getDimensions(pWidth, pHeight, pCtx->pCamera));
@@ -477,7 +680,7 @@ lmqRV lmq_getCameraDimensions(int* pWidth, int* pHeight, lmqCtx* pCtx) {
 /* ---- frame drawing ------------------------------------------------------- */
 
 lmqRV lmq_drawBegin(lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_VIDEO_GUARD(pCtx);
     LMQ_CHECK_LOG(pCtx->pLog, lmqFPSCounter_initDraw(pCtx->pCounter));
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_drawBegin(pCtx->pVideo));
@@ -485,7 +688,7 @@ lmqRV lmq_drawBegin(lmqCtx* pCtx) {
 }
 
 lmqRV lmq_drawTile(lmqCtx* pCtx, lmqSpriteset* pSset, int x, int y, int tile, int isFlipped) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pSset, LMQRV_ARGUMENTS_BAD);
     LMQ_VIDEO_GUARD(pCtx);
     if (tile < 0) return LMQRV_OK;
@@ -496,7 +699,7 @@ lmqRV lmq_drawTile(lmqCtx* pCtx, lmqSpriteset* pSset, int x, int y, int tile, in
 
 lmqRV lmq_drawRect(lmqCtx* pCtx, int x, int y, int width, int height, unsigned char red, unsigned char green,
                    unsigned char blue) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     lmqLog* pLog = pCtx->pLog;
     LMQ_ASSERT_LOG(pLog, width > 0, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pLog, height > 0, LMQRV_ARGUMENTS_BAD);
@@ -516,13 +719,14 @@ lmqRV lmq_drawRect(lmqCtx* pCtx, int x, int y, int width, int height, unsigned c
 
 /* How long ago the previous frame ended, kept for diagnostics. */
 static void lmq_stampDraw(lmqCtx* pCtx) {
-    unsigned int now = SDL_GetTicks();
+    unsigned int now = 0;
+    if (lmqTimer_getCurTimeMs(&now) != LMQRV_OK) return;
     if (pCtx->lastDrawnTime != 0) pCtx->lastDrawElapsed = now - pCtx->lastDrawnTime;
     pCtx->lastDrawnTime = now;
 }
 
 lmqRV lmq_drawEnd(lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_VIDEO_GUARD(pCtx);
     if (pCtx->showFPS) LMQ_CHECK_LOG(pCtx->pLog, lmqFPSCounter_draw(pCtx->pCounter, pCtx));
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_drawEnd(pCtx->pVideo));
@@ -537,7 +741,7 @@ lmqRV lmq_drawEnd(lmqCtx* pCtx) {
     LMQ_ASSERT_LOG((pCtx)->pLog, (pCtx)->pCounter, LMQRV_FPSCOUNTER_NOT_INITIALIZED)
 
 lmqRV lmq_initFPSCounter(lmqCtx* pCtx, lmqSpriteset* pSset, int firstTile) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pSset && firstTile >= 0, LMQRV_ARGUMENTS_BAD);
     LMQ_CHECK_LOG(pCtx->pLog, lmqFPSCounter_init(pCtx->pCounter, pSset, firstTile));
     pCtx->showFPS = 1;
@@ -545,35 +749,35 @@ lmqRV lmq_initFPSCounter(lmqCtx* pCtx, lmqSpriteset* pSset, int firstTile) {
 }
 
 lmqRV lmq_setFPSCounterPos(lmqCtx* pCtx, int x, int y) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_COUNTER_GUARD(pCtx);
     LMQ_CHECK_LOG(pCtx->pLog, lmqFPSCounter_setPosition(pCtx->pCounter, x, y));
     return LMQRV_OK;
 }
 
 lmqRV lmq_showFPSCounter(lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_COUNTER_GUARD(pCtx);
     pCtx->showFPS = 1;
     return LMQRV_OK;
 }
 
 lmqRV lmq_hideFPSCounter(lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_COUNTER_GUARD(pCtx);
     pCtx->showFPS = 0;
     return LMQRV_OK;
 }
 
 lmqRV lmq_fpsCounterUpdateBegin(lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_COUNTER_GUARD(pCtx);
     LMQ_CHECK_LOG(pCtx->pLog, lmqFPSCounter_updateBegin(pCtx->pCounter));
     return LMQRV_OK;
 }
 
 lmqRV lmq_fpsCounterUpdateEnd(lmqCtx* pCtx) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_COUNTER_GUARD(pCtx);
     LMQ_CHECK_LOG(pCtx->pLog, lmqFPSCounter_updateEnd(pCtx->pCounter));
     return LMQRV_OK;
@@ -597,7 +801,7 @@ static lmqRV lmq_drawGlyph(lmqCtx* pCtx, lmqSpriteset* pSset, long long x, int y
 }
 
 lmqRV lmq_drawNumber(lmqCtx* pCtx, lmqSpriteset* pSset, int x, int y, int num, int res, int firstTile) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pSset, LMQRV_ARGUMENTS_BAD);
     LMQ_VIDEO_GUARD(pCtx);
     int tileWidth = 0;
@@ -620,7 +824,7 @@ lmqRV lmq_drawNumber(lmqCtx* pCtx, lmqSpriteset* pSset, int x, int y, int num, i
 }
 
 lmqRV lmq_drawRenderInfo(lmqCtx* pCtx, lmqSpriteset* pSset, int x, int y, int firstTile) {
-    LMQ_CTX_GUARD(pCtx);
+    LMQ_CTX_GUARDS(pCtx);
     lmqLog* pLog = pCtx->pLog;
     LMQ_ASSERT_LOG(pLog, pSset, LMQRV_ARGUMENTS_BAD);
     LMQ_VIDEO_GUARD(pCtx);

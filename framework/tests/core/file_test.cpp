@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -239,4 +240,23 @@ TEST_F(File, BadCountsAndClosedStreams) {
     lmqFile* none = nullptr;
     EXPECT_EQ(lmqFile_free(&none), LMQRV_ARGUMENTS_BAD);
     EXPECT_EQ(lmqFile_isOpen(nullptr), LMQRV_ARGUMENTS_BAD);
+}
+
+TEST_F(File, SizesBeyondIntAreRefusedNotWrapped) {
+    const std::string path = lmqtest::userDir() + "big.bin";
+    lmqtest::writeFile(path, {1});
+    std::filesystem::resize_file(path, 3ull << 30);  // sparse: nothing is written
+    openLocal("big.bin", "rb");
+    ASSERT_EQ(lmqFile_seek(file, 1), LMQRV_OK);
+    int size = 123, pos = -1, left = -1;
+    EXPECT_EQ(lmqFile_getSize(&size, file), LMQRV_INTERNAL_ERROR);
+    EXPECT_EQ(size, 123);
+    // The failed query rewound the file and took its saved position back.
+    ASSERT_EQ(lmqFile_getPos(&pos, file), LMQRV_OK);
+    EXPECT_EQ(pos, 0);
+    ASSERT_EQ(lmqFile_getPosStackLeft(&left, file), LMQRV_OK);
+    EXPECT_EQ(left, 4);
+    ASSERT_EQ(lmqFile_seek(file, INT_MAX), LMQRV_OK);
+    ASSERT_EQ(lmqFile_seek(file, 10), LMQRV_OK);
+    EXPECT_EQ(lmqFile_getPos(&pos, file), LMQRV_INTERNAL_ERROR);
 }
