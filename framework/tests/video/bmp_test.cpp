@@ -36,7 +36,8 @@ Decoded decode(lmqCtx* ctx, const Bytes& file, int key = 0xff00ff) {
     lmqFile* f = nullptr;
     EXPECT_EQ(lmq_getLogger(&log, ctx), LMQRV_OK);
     EXPECT_EQ(lmqFile_getNew(&f), LMQRV_OK);
-    EXPECT_EQ(lmqFile_openAsset(f, ctx, name.c_str(), (int)name.size(), 0), LMQRV_OK);
+    std::string path = vtest::asset(name);
+    EXPECT_EQ(lmqFile_openAsset(f, ctx, path.c_str(), (int)path.size(), 0), LMQRV_OK);
     out.isBmp = lmqVideo_isBmp(f, log);
     char* buf = nullptr;
     out.rv = lmqVideo_loadFileAsBmp(&buf, &out.width, &out.height, f, log, key);
@@ -117,7 +118,7 @@ TEST(Bmp, MatchesAnIndependentDecoder) {
     });
     Decoded d = decode(ctx, file, 0);
     ASSERT_EQ(d.rv, LMQRV_OK);
-    std::string path = lmqtest::assetsDir() + "oracle.bmp";
+    std::string path = lmqtest::assetsDir() + vtest::asset("oracle.bmp");
     lmqtest::writeFile(path, file);
     std::string cmd = "/usr/bin/convert " + path + " -depth 8 rgba:-";
     FILE* p = popen(cmd.c_str(), "r");

@@ -29,7 +29,8 @@ Scene newScene() {
     s.ctx = vtest::newWindowContext();
     vtest::writeAsset("atlas.bmp", vtest::makeTileAtlas());
     int tex = -1;
-    EXPECT_EQ(lmq_loadTexture(&tex, s.ctx, "atlas.bmp", 9, 0xff00ff), LMQRV_OK);
+    std::string name = vtest::asset("atlas.bmp");
+    EXPECT_EQ(lmq_loadTexture(&tex, s.ctx, name.c_str(), (int)name.size(), 0xff00ff), LMQRV_OK);
     EXPECT_EQ(lmq_createSpritesetCached(&s.font, s.ctx, tex, 8, 8), LMQRV_OK);
     return s;
 }
@@ -64,7 +65,8 @@ TEST(Textures, HandlesInLoadOrderAndFailedSlotsReused) {
     };
     for (const Case& c : cases) {
         int handle = -1;
-        EXPECT_EQ(lmq_loadTexture(&handle, ctx, c.name, (int)strlen(c.name), 0), c.rv) << c.name;
+        std::string name = vtest::asset(c.name);
+        EXPECT_EQ(lmq_loadTexture(&handle, ctx, name.c_str(), (int)name.size(), 0), c.rv) << c.name;
         EXPECT_EQ(handle, c.handle) << c.name;
     }
     int handle = -1;
@@ -80,7 +82,7 @@ TEST(Textures, HandlesInLoadOrderAndFailedSlotsReused) {
     EXPECT_EQ(w * 100 + h, 1608);
     EXPECT_EQ(lmq_getTextureDimensions(&w, &h, ctx, nullptr), LMQRV_ARGUMENTS_BAD);
     std::vector<std::string> log = vtest::logTexts();
-    EXPECT_EQ(vtest::countLines(log, "Texture \"ok.bmp\" loaded (w=16, h=8) at index 1!"), 1);
+    EXPECT_EQ(vtest::countLines(log, "Texture \"" + vtest::asset("ok.bmp") + "\" loaded (w=16, h=8) at index 1!"), 1);
     lmq_free(&ctx);
 }
 
@@ -144,7 +146,8 @@ TEST(Drawing, TilesFlipsAndColourKey) {
     }));
     int tex = -1;
     lmqSpriteset* keyed = nullptr;
-    ASSERT_EQ(lmq_loadTexture(&tex, s.ctx, "keyed.bmp", 9, 0xff00ff), LMQRV_OK);
+    std::string keyName = vtest::asset("keyed.bmp");
+    ASSERT_EQ(lmq_loadTexture(&tex, s.ctx, keyName.c_str(), (int)keyName.size(), 0xff00ff), LMQRV_OK);
     ASSERT_EQ(lmq_createSpritesetCached(&keyed, s.ctx, tex, 8, 8), LMQRV_OK);
     ASSERT_EQ(lmq_drawBegin(s.ctx), LMQRV_OK);
     EXPECT_EQ(lmq_drawTile(s.ctx, keyed, 0, 0, 0, 0), LMQRV_OK);

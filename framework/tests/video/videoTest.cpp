@@ -45,8 +45,13 @@ std::vector<unsigned char> makeBmp(int width, int height, const std::function<Rg
     return b;
 }
 
+std::string asset(const std::string& name) {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return std::string(info->test_suite_name()) + "." + info->name() + "." + name;
+}
+
 void writeAsset(const std::string& name, const std::vector<unsigned char>& bytes) {
-    lmqtest::writeFile(lmqtest::assetsDir() + name, bytes);
+    lmqtest::writeFile(lmqtest::assetsDir() + asset(name), bytes);
 }
 
 lmqCtx* newContext() {

@@ -22,7 +22,10 @@ struct Rgb {
 
 /* A bottom-up 24-bit bitmap; pixel(x, y) has y = 0 at the top of the picture. */
 std::vector<unsigned char> makeBmp(int width, int height, const std::function<Rgb(int, int)>& pixel);
-/* Writes the bytes as assets/<name> beside the test binary. */
+/* An asset name of the running test alone: test processes run side by side
+   and share the assets/ folder. */
+std::string asset(const std::string& name);
+/* Writes the bytes as assets/<asset(name)> beside the test binary. */
 void writeAsset(const std::string& name, const std::vector<unsigned char>& bytes);
 
 /* lmq_getNew + lmq_init; fails the test when either fails. */
