@@ -336,22 +336,23 @@ extern "C" ORV_API synth_err synth_getSongIntroLength(int *pLen, synthCtx *pCtx,
 
 /* ---- mixer ---- */
 
-static inline int synth_readU16(const unsigned char *p) { return p[0] | (p[1] << 8); }
-static inline int synth_readS16(const unsigned char *p) { return (int16_t)(uint16_t)(p[0] | (p[1] << 8)); }
-static inline void synth_write16(unsigned char *p, int v)
-{
-    p[0] = (unsigned char)(v & 0xFF);
-    p[1] = (unsigned char)((v >> 8) & 0xFF);
-}
-
-/* Halves (keeping the sign) until the sum fits [lo, hi]; reports whether
- * it had to. */
-static inline int synth_fitSum(int *pSum, int lo, int hi)
+/* The sum of two samples of a type is at most twice its range, so one
+ * halving always brings it back; written without branches, the loop
+ * vectorises. */
+template <typename T, int LO, int HI>
+static int synth_accumulate(unsigned char *pOut, const unsigned char *pIn, size_t samples)
 {
     int halved = 0;
-    while (*pSum > hi || *pSum < lo) {
-        *pSum >>= 1;
-        halved = 1;
+    for (size_t i = 0; i < samples; i++) {
+        T a, b;
+        memcpy(&a, pOut + i * sizeof(T), sizeof(T));
+        memcpy(&b, pIn + i * sizeof(T), sizeof(T));
+        int sum = (int)a + (int)b;
+        int outside = (sum > HI) | (sum < LO);
+        sum = outside ? (sum >> 1) : sum;
+        halved |= outside;
+        T v = (T)sum;
+        memcpy(pOut + i * sizeof(T), &v, sizeof(T));
     }
     return halved;
 }
@@ -362,38 +363,23 @@ synth_bool synth_accumulateSongTrack(char *pBuf, char *pTmp, synthBufMode mode, 
     const unsigned char *pIn = (const unsigned char *)pTmp;
     size_t samples = (size_t)len * ((mode & SYNTH_2CHAN) ? 2 : 1);
     int halved = 0;
+    /* Samples are little-endian, as is every host this builds for. */
     switch (mode) {
     case SYNTH_1CHAN_U8BITS:
     case SYNTH_2CHAN_U8BITS:
-        for (size_t i = 0; i < samples; i++) {
-            int sum = pOut[i] + pIn[i];
-            halved |= synth_fitSum(&sum, 0, 255);
-            pOut[i] = (unsigned char)sum;
-        }
+        halved = synth_accumulate<uint8_t, 0, 255>(pOut, pIn, samples);
         break;
     case SYNTH_1CHAN_8BITS:
     case SYNTH_2CHAN_8BITS:
-        for (size_t i = 0; i < samples; i++) {
-            int sum = (signed char)pOut[i] + (signed char)pIn[i];
-            halved |= synth_fitSum(&sum, -128, 127);
-            pOut[i] = (unsigned char)(sum & 0xFF);
-        }
+        halved = synth_accumulate<int8_t, -128, 127>(pOut, pIn, samples);
         break;
     case SYNTH_1CHAN_U16BITS:
     case SYNTH_2CHAN_U16BITS:
-        for (size_t i = 0; i < samples; i++) {
-            int sum = synth_readU16(pOut + 2 * i) + synth_readU16(pIn + 2 * i);
-            halved |= synth_fitSum(&sum, 0, 65535);
-            synth_write16(pOut + 2 * i, sum);
-        }
+        halved = synth_accumulate<uint16_t, 0, 65535>(pOut, pIn, samples);
         break;
     case SYNTH_1CHAN_16BITS:
     case SYNTH_2CHAN_16BITS:
-        for (size_t i = 0; i < samples; i++) {
-            int sum = synth_readS16(pOut + 2 * i) + synth_readS16(pIn + 2 * i);
-            halved |= synth_fitSum(&sum, -32768, 32767);
-            synth_write16(pOut + 2 * i, sum);
-        }
+        halved = synth_accumulate<int16_t, -32768, 32767>(pOut, pIn, samples);
         break;
     default:
         break;
@@ -403,21 +389,32 @@ synth_bool synth_accumulateSongTrack(char *pBuf, char *pTmp, synthBufMode mode, 
 
 /* Makes room for the next track once a sum overflowed: every sample of the
  * mix so far loses one bit. */
+template <typename T>
+static void synth_halveSamples(unsigned char *p, size_t samples)
+{
+    for (size_t i = 0; i < samples; i++) {
+        T v;
+        memcpy(&v, p + i * sizeof(T), sizeof(T));
+        v = (T)(v >> 1);
+        memcpy(p + i * sizeof(T), &v, sizeof(T));
+    }
+}
+
 static void synth_halveBuffer(char *pBuf, synthBufMode mode, int frames)
 {
     unsigned char *p = (unsigned char *)pBuf;
     size_t samples = (size_t)frames * ((mode & SYNTH_2CHAN) ? 2 : 1);
-    int isSigned = (mode & SYNTH_SIGNED) != 0;
+    bool isSigned = (mode & SYNTH_SIGNED) != 0;
     if (mode & SYNTH_16BITS) {
-        for (size_t i = 0; i < samples; i++) {
-            int v = isSigned ? synth_readS16(p + 2 * i) : synth_readU16(p + 2 * i);
-            synth_write16(p + 2 * i, v >> 1);
-        }
+        if (isSigned)
+            synth_halveSamples<int16_t>(p, samples);
+        else
+            synth_halveSamples<uint16_t>(p, samples);
     } else {
-        for (size_t i = 0; i < samples; i++) {
-            int v = isSigned ? (signed char)p[i] : p[i];
-            p[i] = (unsigned char)((v >> 1) & 0xFF);
-        }
+        if (isSigned)
+            synth_halveSamples<int8_t>(p, samples);
+        else
+            synth_halveSamples<uint8_t>(p, samples);
     }
 }
 

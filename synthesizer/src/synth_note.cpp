@@ -274,6 +274,9 @@ struct synthNoteShape {
     int levelShift;
     int pan;
     int64_t duration;
+    /* For square and pulse waves with the whole period tabulated: the
+     * phase indexes at the high level (the rest are low); else -1. */
+    int64_t highCount;
     float K;
     double invA;
     double invRelease;
@@ -309,35 +312,79 @@ struct synthSampleFormat {
     }
 };
 
+/* Frames i0..i1-1 of one part of the envelope. The volume level only
+ * changes when perc = 1024 i / duration steps, so it is worked out once per
+ * step rather than per sample. */
+template <bool SIXTEEN, bool STEREO, bool SIGNED, synthEnvPart PART, bool NOISE>
+static void synthNote_renderSpanOf(const synthNoteShape &n, int64_t i0, int64_t i1)
+{
+    typedef synthSampleFormat<SIXTEEN, STEREO, SIGNED> F;
+    int64_t j = i0 % n.period;
+    unsigned char *p = n.pOut + i0 * F::frameBytes;
+    const bool flatVolume = n.ini == n.fin;
+    int64_t i = i0;
+    while (i < i1) {
+        int64_t perc = (1024 * i) / n.duration;
+        int64_t stepEnd = flatVolume ? i1 : ((perc + 1) * n.duration + 1023) / 1024;
+        if (stepEnd > i1)
+            stepEnd = i1;
+        int level = (int)(uint16_t)(((int64_t)n.ini * (1024 - perc) + (int64_t)n.fin * perc) >> 10);
+        const int L = level >> n.levelShift;
+        if (PART == SYNTH_ENV_FULL && !NOISE && n.highCount >= 0) {
+            /* A pulse at full envelope has just two frames per level. */
+            unsigned char high[4], low[4];
+            F::store(high, L, 1.0f, n.pan);
+            F::store(low, L, SIGNED ? -1.0f : 0.0f, n.pan);
+            for (; i < stepEnd; i++, p += F::frameBytes) {
+                memcpy(p, j < n.highCount ? high : low, F::frameBytes);
+                if (++j == n.period)
+                    j = 0;
+            }
+            continue;
+        }
+        for (; i < stepEnd; i++, p += F::frameBytes) {
+            float w = j < n.waveLen
+                          ? n.pWave[j]
+                          : synthNote_waveValue(n.wave, (float)j / (float)n.period, SIGNED);
+            if (NOISE)
+                w = synthNote_noiseMix(n.wave, w, synthPRNG_drawGaussian(n.pPrng));
+            float env = 1.0f;
+            if (PART == SYNTH_ENV_ATTACK)
+                env = (float)((double)(float)i * n.invA);
+            else if (PART == SYNTH_ENV_RELEASE)
+                env = 1.0f - (float)((double)((float)i - n.K) * n.invRelease);
+            F::store(p, L, w * env, n.pan);
+            if (++j == n.period)
+                j = 0;
+        }
+    }
+}
+
 template <bool SIXTEEN, bool STEREO, bool SIGNED>
 static void synthNote_renderSpan(const synthNoteShape &n, int64_t i0, int64_t i1,
                                  synthEnvPart part)
 {
-    typedef synthSampleFormat<SIXTEEN, STEREO, SIGNED> F;
-    int64_t j = i0 % n.period;
-    int64_t perc = (1024 * i0) / n.duration;
-    int64_t rem = (1024 * i0) % n.duration;
-    unsigned char *p = n.pOut + i0 * F::frameBytes;
-    for (int64_t i = i0; i < i1; i++, p += F::frameBytes) {
-        float w = j < n.waveLen ? n.pWave[j]
-                                : synthNote_waveValue(n.wave, (float)j / (float)n.period, SIGNED);
+    if (i0 >= i1)
+        return;
+    switch (part) {
+    case SYNTH_ENV_ATTACK:
         if (n.noise)
-            w = synthNote_noiseMix(n.wave, w, synthPRNG_drawGaussian(n.pPrng));
-        float env = 1.0f;
-        if (part == SYNTH_ENV_ATTACK)
-            env = (float)((double)(float)i * n.invA);
-        else if (part == SYNTH_ENV_RELEASE)
-            env = 1.0f - (float)((double)((float)i - n.K) * n.invRelease);
-        float s = w * env;
-        int level = (int)(uint16_t)(((int64_t)n.ini * (1024 - perc) + (int64_t)n.fin * perc) >> 10);
-        F::store(p, level >> n.levelShift, s, n.pan);
-        if (++j == n.period)
-            j = 0;
-        rem += 1024;
-        while (rem >= n.duration) {
-            rem -= n.duration;
-            perc++;
-        }
+            synthNote_renderSpanOf<SIXTEEN, STEREO, SIGNED, SYNTH_ENV_ATTACK, true>(n, i0, i1);
+        else
+            synthNote_renderSpanOf<SIXTEEN, STEREO, SIGNED, SYNTH_ENV_ATTACK, false>(n, i0, i1);
+        break;
+    case SYNTH_ENV_FULL:
+        if (n.noise)
+            synthNote_renderSpanOf<SIXTEEN, STEREO, SIGNED, SYNTH_ENV_FULL, true>(n, i0, i1);
+        else
+            synthNote_renderSpanOf<SIXTEEN, STEREO, SIGNED, SYNTH_ENV_FULL, false>(n, i0, i1);
+        break;
+    case SYNTH_ENV_RELEASE:
+        if (n.noise)
+            synthNote_renderSpanOf<SIXTEEN, STEREO, SIGNED, SYNTH_ENV_RELEASE, true>(n, i0, i1);
+        else
+            synthNote_renderSpanOf<SIXTEEN, STEREO, SIGNED, SYNTH_ENV_RELEASE, false>(n, i0, i1);
+        break;
     }
 }
 
@@ -472,6 +519,12 @@ extern "C" ORV_API synth_err synthNote_render(char *pBuf, synthNote *pNote, synt
     n.invA = 1.0 / (double)A;
     n.invRelease = 1.0 / (double)(R - K);
     n.pPrng = &pCtx->prngCtx;
+    n.highCount = -1;
+    if (pNote->wave <= W_PULSE_75 && waveLen == period) {
+        n.highCount = 0;
+        while (n.highCount < waveLen && wave[n.highCount] == 1.0f)
+            n.highCount++;
+    }
 
     switch (mode) {
     case SYNTH_1CHAN_U8BITS: synthNote_renderParts<false, false, false>(n, endAttack, endFull, endSound); break;
