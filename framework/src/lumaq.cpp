@@ -5,13 +5,204 @@
  * location. Components are reached through their own calls only: the video
  * backend through the context's function table.
  */
+#include <cstdlib>
+
 #include <Lumaq/lumaq.h>
 #include <Lumaq_int/lmqCtx.h>
 #include <Lumaq_int/lmqLogLine.h>
+#include <Lumaq_int/lmqUtils_int.h>
 
 const int sizeofLMQCtx = (int)sizeof(lmqCtx);
 
 /* ---- lifecycle, title and paths ---------------------------------------- */
+
+#define LMQ_DASHES "--------------------------------------------------------------------------------"
+
+/* The title checks that lmq_init runs before it touches anything, and that
+   lmq_setTitle repeats: names need not be NUL-terminated, so an empty text
+   is found with a bounded scan. */
+static int lmq_isTitleValid(const char* pOrg, int orgLen, const char* pName, int nameLen) {
+    return pOrg && orgLen > 0 && pName && nameLen > 0 && lmqUtils_strnlen(pOrg, orgLen) > 0 &&
+           lmqUtils_strnlen(pName, nameLen) > 0;
+}
+
+static lmqRV lmq_loadBackendTable(lmqVideoFuncs* pFuncs, lmqVideoBackend bkend) {
+    (void)pFuncs;
+    switch (bkend) {
+        case LMQ_VIDEO_SDL2:
+        case LMQ_VIDEO_GL3:
+        default:
+            /* No backend table loader is built into this library yet. */
+            return LMQRV_FUNCTION_NOT_IMPLEMENTED;
+    }
+}
+
+lmqRV lmq_getNew(lmqCtx** ppCtx) {
+    if (!ppCtx || *ppCtx) return LMQRV_ARGUMENTS_BAD;
+    lmqCtx* pCtx = (lmqCtx*)calloc(1, sizeof(lmqCtx));
+    if (!pCtx) return LMQRV_ALLOC_FAILED;
+    *ppCtx = pCtx;
+    return lmq_setVideoBackend(pCtx, LMQ_VIDEO_SDL2);
+}
+
+lmqRV lmq_free(lmqCtx** ppCtx) {
+    if (!ppCtx || !*ppCtx) return LMQRV_ARGUMENTS_BAD;
+    lmq_clean(*ppCtx);
+    free(*ppCtx);
+    *ppCtx = NULL;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_setVideoBackend(lmqCtx* pCtx, lmqVideoBackend bkend) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    if (pCtx->pVideo) return LMQRV_ALREADY_INITIALIZED;
+    if ((int)bkend < 0 || bkend >= LMQ_VIDEO_MAX) return LMQRV_ARGUMENTS_BAD;
+    return lmq_loadBackendTable(&pCtx->videoFuncs, bkend);
+}
+
+/* A start-up step: from the executable path on, any failure cleans the
+   whole context again before its code is returned. */
+#define LMQ_INIT_STEP(expr)          \
+    do {                             \
+        lmqRV lmqStep_ = (expr);     \
+        if (lmqStep_ != LMQRV_OK) {  \
+            lmq_clean(pCtx);         \
+            return lmqStep_;         \
+        }                            \
+    } while (0)
+
+lmqRV lmq_init(lmqCtx* pCtx, const char* pOrg, int orgLen, const char* pName, int nameLen) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    if (pCtx->pLog) return LMQRV_ALREADY_INITIALIZED;
+    /* Refused before anything is done: a bad title must not use up the
+       process's one SDL start-up. */
+    if (!lmq_isTitleValid(pOrg, orgLen, pName, nameLen)) return LMQRV_ARGUMENTS_BAD;
+    LMQ_INIT_STEP(lmqPath_getRunningPath(&pCtx->pBinPath));
+    pCtx->binPathLen = pCtx->pBinPath->len;
+    LMQ_INIT_STEP(lmqBackend_init());
+    pCtx->isBackendInit = 1;
+    LMQ_INIT_STEP(lmqLog_getNew(&pCtx->pLog));
+    LMQ_INIT_STEP(lmq_setTitle(pCtx, pOrg, orgLen, pName, nameLen));
+    LMQ_INIT_STEP(lmqLog_init(pCtx->pLog, pCtx, lmqLog_debug));
+    LMQ_INIT_STEP(LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "\n"));
+    LMQ_INIT_STEP(LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, LMQ_DASHES "\n"));
+    LMQ_INIT_STEP(LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Initializing Lumaq...\n"));
+    LMQ_INIT_STEP(LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Lumaq initialized!\n"));
+    pCtx->isAudioEnabled = 1;
+    pCtx->doQuit = LMQRV_FALSE;
+    pCtx->defaultTexture = -1;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_clean(lmqCtx* pCtx) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    if (pCtx->pLog) (void)LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Finalizing Lumaq...\n");
+    if (pCtx->pGameOrg) lmqString_free(&pCtx->pGameOrg);
+    if (pCtx->pGameTitle) lmqString_free(&pCtx->pGameTitle);
+    if (pCtx->pSaveFilename) lmqString_free(&pCtx->pSaveFilename);
+    if (pCtx->pBinPath) lmqString_free(&pCtx->pBinPath);
+    if (pCtx->videoFuncs.lmqVideo_free) (void)pCtx->videoFuncs.lmqVideo_free(&pCtx->pVideo);
+    free(pCtx->pSsData);
+    pCtx->pSsData = NULL;
+    if (pCtx->pSsPath) lmqString_free(&pCtx->pSsPath);
+    if (pCtx->pLog) {
+        (void)LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Lumaq finalized!\n");
+        (void)LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, LMQ_DASHES "\n");
+        (void)LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "\n");
+        lmqLog_free(&pCtx->pLog);
+    }
+    return LMQRV_OK;
+}
+
+static void lmq_releaseTitle(lmqCtx* pCtx) {
+    if (pCtx->pGameOrg) lmqString_free(&pCtx->pGameOrg);
+    if (pCtx->pGameTitle) lmqString_free(&pCtx->pGameTitle);
+    if (pCtx->pSaveFilename) lmqString_free(&pCtx->pSaveFilename);
+}
+
+static lmqRV lmq_copyText(lmqString** ppStr, const char* pText, int len) {
+    LMQ_CHECK(lmqString_getNew(ppStr));
+    return lmqString_init(*ppStr, pText, lmqUtils_strnlen(pText, len), 1);
+}
+
+lmqRV lmq_setTitle(lmqCtx* pCtx, const char* pOrg, int orgLen, const char* pName, int nameLen) {
+    if (!pCtx || !lmq_isTitleValid(pOrg, orgLen, pName, nameLen)) return LMQRV_ARGUMENTS_BAD;
+    if (pCtx->pGameOrg || pCtx->pGameTitle) return LMQRV_TITLE_ALREADY_SET;
+    lmqRV rv = lmq_copyText(&pCtx->pGameOrg, pOrg, orgLen);
+    if (rv == LMQRV_OK) rv = lmq_copyText(&pCtx->pGameTitle, pName, nameLen);
+    if (rv == LMQRV_OK && pCtx->pSaveFilename) lmqString_free(&pCtx->pSaveFilename);
+    if (rv == LMQRV_OK) rv = lmqPath_getLocalPath(&pCtx->pSaveFilename, pCtx);
+    if (rv != LMQRV_OK) {
+        lmq_releaseTitle(pCtx);
+        return rv;
+    }
+    pCtx->saveFilenameLen = pCtx->pSaveFilename->len;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_getTitle(char** ppOrg, char** ppTitle, lmqCtx* pCtx) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    if (!pCtx->pLog) return LMQRV_NOT_INITIALIZED;
+    LMQ_ASSERT_LOG(pCtx->pLog, ppOrg, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, ppTitle, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pGameOrg, LMQRV_TITLE_NOT_SET);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pGameTitle, LMQRV_TITLE_NOT_SET);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqString_getString(ppOrg, pCtx->pGameOrg));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqString_getString(ppTitle, pCtx->pGameTitle));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_getBinaryPath(lmqString** ppStr, lmqCtx* pCtx) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    if (!pCtx->pLog) return LMQRV_NOT_INITIALIZED;
+    LMQ_ASSERT_LOG(pCtx->pLog, ppStr, LMQRV_ARGUMENTS_BAD);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqString_setLength(pCtx->pBinPath, pCtx->binPathLen));
+    *ppStr = pCtx->pBinPath;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_getLocalPath(lmqString** ppLocalPath, lmqCtx* pCtx) {
+    if (!ppLocalPath || *ppLocalPath || !pCtx) return LMQRV_ARGUMENTS_BAD;
+    return lmqPath_getLocalPath(ppLocalPath, pCtx);
+}
+
+lmqRV lmq_getLogger(lmqLog** ppLog, lmqCtx* pCtx) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    if (!pCtx->pLog) return LMQRV_NOT_INITIALIZED;
+    LMQ_ASSERT_LOG(pCtx->pLog, ppLog, LMQRV_ARGUMENTS_BAD);
+    *ppLog = pCtx->pLog;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_initAll(void) { return LMQRV_FUNCTION_NOT_SUPPORTED; }
+
+lmqRV lmq_setDefaultTexture(lmqCtx* pCtx, int index) {
+    (void)pCtx;
+    (void)index;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_drawLoadCachedTexture(lmqCtx* pCtx, int iTex) {
+    (void)pCtx;
+    (void)iTex;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_drawLoadTexture(lmqCtx* pCtx, stLMQTexture* pTex) {
+    (void)pCtx;
+    (void)pTex;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_issueFrame(lmqCtx* pCtx) {
+    (void)pCtx;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_waitFrame(lmqCtx* pCtx) {
+    (void)pCtx;
+    return LMQRV_OK;
+}
 
 
 /* ---- events and input --------------------------------------------------- */
