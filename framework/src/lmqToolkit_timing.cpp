@@ -7,7 +7,7 @@
 #include <Lumaq_int/lmqAnimation_int.h>
 #include <Lumaq_int/lmqObject_int.h>
 #include <Lumaq_int/lmqSprite_int.h>
-#include <Lumaq_int/lmqToolkit_callees.h>
+#include <Lumaq/lumaq.h>
 
 static lmqToolkitEnv timingEnvOf(lmqCtx* pCtx) {
     lmqToolkitEnv env = {};

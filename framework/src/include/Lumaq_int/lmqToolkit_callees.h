@@ -9,11 +9,10 @@
 #include <Lumaq/lmqTypes.h>
 #include <Lumaq/lmqError.h>
 #include <Lumaq/lmqSprite.h>
+#include <Lumaq/lumaq.h>
 
 LMQ_EXTERN_C_BEGIN
 
-LMQ_API lmqRV lmq_getElapsedTime(int* pElapsed, lmqCtx* pCtx);
-LMQ_API lmqRV lmq_getElapsedTimed(double* pElapsed, lmqCtx* pCtx);
 LMQ_API lmqRV lmq_getCamera(lmqCamera** ppCam, lmqCtx* pCtx);
 LMQ_API lmqRV lmq_getCameraPosition(int* pX, int* pY, lmqCtx* pCtx);
 LMQ_API lmqRV lmq_isSpriteInsideCamera(lmqCtx* pCtx, lmqSprite* pSpr);
