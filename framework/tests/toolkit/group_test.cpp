@@ -383,7 +383,7 @@ TEST_F(GroupTest, FailedRecyclesAndBatchesLeaveThePoolAsItWas) {
     EXPECT_NE(grp->pInactive, nullptr);
     EXPECT_TRUE(activeList().empty());
 
-    /* A bad animation record fails the second sprite of a batch. */
+    /* A bad default animation record fails the batch at its first sprite. */
     lmqGroup_setDefDimensions(grp, 8, 8, 0, 0);
     static int bad[] = {2, 8, 1, 10, 11, 9, 8};
     lmqGroup_setDefAnimData(grp, bad, 7);
