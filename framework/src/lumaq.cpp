@@ -676,6 +676,14 @@ lmqRV lmq_getCameraDimensions(int* pWidth, int* pHeight, lmqCtx* pCtx) {
     return LMQRV_OK;
 }
 
+lmqRV lmq_isSpriteInsideCamera(lmqCtx* pCtx, lmqSprite* pSpr) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pSpr, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pCamera, LMQRV_CAMERA_NOT_INITIALIZED);
+    /* The answer is a predicate (or the sprite's own code): not a failure of this call. */
+    return lmqCamera_isSpriteInside(pCtx->pCamera, pSpr);
+}
+
 
 /* ---- frame drawing ------------------------------------------------------- */
 
