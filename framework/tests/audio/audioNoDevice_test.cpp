@@ -20,7 +20,7 @@ TEST_F(NoDevice, callsFailCleanly) {
     const char* driver = getenv("SDL_AUDIODRIVER");
     if (driver && std::string(driver) == "disk") setenv("SDL_DISKAUDIOFILE", "/nonexistent-lmq-dir/mix.raw", 1);
     EXPECT_EQ(lmq_initAudio(ctx, lmqAudio_defQuality), LMQRV_INTERNAL_ERROR);
-    EXPECT_EQ(countErrorLines(LMQRV_INTERNAL_ERROR), 2);
+    EXPECT_EQ(countErrorLines(LMQRV_INTERNAL_ERROR), 2);  // device opening and context
     ASSERT_NE(ctx->pAudio, nullptr);
     EXPECT_EQ(ctx->pAudio->dev, 0u);
 
@@ -28,6 +28,12 @@ TEST_F(NoDevice, callsFailCleanly) {
     writeAsset("w.wav", simpleWave(f, samples16({1, 2, 3})));
     int handle = 5;
     EXPECT_EQ(lmq_loadAudio(&handle, ctx, "w.wav", 5), LMQRV_ARGUMENTS_BAD);
+    EXPECT_EQ(handle, 5);
+    EXPECT_EQ(ctx->pAudio->pAudioPool.used, 0u);
+
+    /* a song cannot be rendered for a device format that never came */
+    writeAsset("s.mml", Bytes{'M', 'M', 'L', ' ', 'c', '\n'});
+    EXPECT_EQ(lmq_loadAudio(&handle, ctx, "s.mml", 5), LMQRV_INTERNAL_ERROR);
     EXPECT_EQ(handle, 5);
     EXPECT_EQ(ctx->pAudio->pAudioPool.used, 0u);
 

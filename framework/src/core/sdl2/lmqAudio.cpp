@@ -23,6 +23,7 @@
 #include <Lumaq/core/lmqAudio_bkend.h>
 #include <Lumaq_int/lmqAudioMixer.h>
 #include <Lumaq_int/lmqLogLine.h>
+#include <Lumaq_int/lmqMmlAudio.h>
 
 /* ---- sound and instance objects ------------------------------------------ */
 
@@ -306,6 +307,7 @@ lmqRV lmqAudio_initSubsystem(lmqAudioCtx* pAudio, lmqCtx* pCtx, lmqAudioQuality 
     LMQ_CHECK(lmqAudio_logRequest(pLog, &want));
     LMQ_CHECK(lmqAudio_openDevice(pAudio, pLog, &want));
     LMQ_CHECK(lmqAudio_logObtained(pLog, &pAudio->spec));
+    LMQ_ASSERT_LOG(pLog, synth_init(&pAudio->pSynthCtx, pAudio->spec.freq) == SYNTH_OK, LMQRV_INTERNAL_ERROR);
 
     pAudio->bitsPerSample = 16;
     pAudio->numChannels = want.channels;
@@ -350,6 +352,7 @@ lmqRV lmqAudio_closeSubSystem(lmqAudioCtx* pCtx) {
     if (pCtx->init & lmqAudio_mutex) SDL_DestroySemaphore(pCtx->pSem);
     lmqAudio_freeSoundPool(&pCtx->pAudioPool);
     lmqAudio_freeHandlePool(&pCtx->pAudioHndPool);
+    if (pCtx->pSynthCtx) synth_free(&pCtx->pSynthCtx);
     memset(pCtx, 0, sizeof(*pCtx));
     return LMQRV_OK;
 }
@@ -370,9 +373,46 @@ static lmqRV lmqAudio_loadWaveSound(lmqAudio* pTarget, lmqAudioCtx* pAud, lmqFil
     return LMQRV_OK;
 }
 
+/* The synthesizer renders straight into the device's own sample format. */
+static lmqRV lmqAudio_getSynthMode(synthBufMode* pMode, const SDL_AudioSpec* pSpec, lmqLog* pLog) {
+    int mode = 0;
+    switch (pSpec->format) {
+        case AUDIO_U8: mode = SYNTH_UNSIGNED | SYNTH_8BITS; break;
+        case AUDIO_U16LSB: mode = SYNTH_UNSIGNED | SYNTH_16BITS; break;
+        case AUDIO_S8: mode = SYNTH_SIGNED | SYNTH_8BITS; break;
+        case AUDIO_S16LSB: mode = SYNTH_SIGNED | SYNTH_16BITS; break;
+        default: LMQ_ASSERT_LOG(pLog, 0, LMQRV_INTERNAL_ERROR);
+    }
+    if (pSpec->channels == 1)
+        mode |= SYNTH_1CHAN;
+    else if (pSpec->channels == 2)
+        mode |= SYNTH_2CHAN;
+    else
+        LMQ_ASSERT_LOG(pLog, 0, LMQRV_INTERNAL_ERROR);
+    *pMode = (synthBufMode)mode;
+    return LMQRV_OK;
+}
+
+static lmqRV lmqAudio_loadMmlSound(lmqAudio* pTarget, lmqAudioCtx* pAud, lmqFile* pFile, lmqLog* pLog) {
+    synthBufMode mode = SYNTH_2CHAN_16BITS;
+    unsigned char* pBuf = NULL;
+    int len = 0;
+    int loop = -1;
+    LMQ_CHECK(lmqAudio_getSynthMode(&mode, &pAud->spec, pLog));
+    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Audio is encoded in MML\n"));
+    LMQ_CHECK_LOG(pLog, lmqAudio_loadMMLAsWave(&pBuf, &len, &loop, pFile, pLog, pAud->pSynthCtx, mode));
+    pTarget->type = lmqAudio_wave;
+    pTarget->self.wave.pBuf = pBuf;
+    pTarget->self.wave.len = len;
+    pTarget->self.wave.doRepeat = loop >= 0;
+    pTarget->self.wave.repeatPosition = loop >= 0 ? loop : 0;
+    return LMQRV_OK;
+}
+
 static lmqRV lmqAudio_decodeFile(lmqAudio* pTarget, lmqAudioCtx* pAud, lmqFile* pFile, lmqLog* pLog) {
     LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Getting audio type...\n"));
     if (lmqAudio_isWave(pFile) == LMQRV_TRUE) return lmqAudio_loadWaveSound(pTarget, pAud, pFile, pLog);
+    if (lmqAudio_isMml(pFile) == LMQRV_TRUE) return lmqAudio_loadMmlSound(pTarget, pAud, pFile, pLog);
     if (lmqAudio_isVorbis(pFile) == LMQRV_TRUE) {
         LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Audio is encoded in vorbis\n"));
         LMQ_ASSERT_LOG(pLog, 0, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
