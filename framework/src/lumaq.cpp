@@ -111,6 +111,8 @@ lmqRV lmq_init(lmqCtx* pCtx, const char* pOrg, int orgLen, const char* pName, in
 lmqRV lmq_clean(lmqCtx* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
     if (pCtx->pLog) (void)LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Finalizing Lumaq...\n");
+    /* A running export borrows the title strings released next: let it end first. */
+    if (pCtx->pGif) (void)lmqGif_waitExport(pCtx->pGif);
     if (pCtx->pGameOrg) lmqString_free(&pCtx->pGameOrg);
     if (pCtx->pGameTitle) lmqString_free(&pCtx->pGameTitle);
     if (pCtx->pSaveFilename) lmqString_free(&pCtx->pSaveFilename);

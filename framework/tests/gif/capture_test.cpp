@@ -149,4 +149,8 @@ TEST(Capture, CleanWaitsForTheExport) {
     giftest::File f = giftest::parse(lmqtest::readFile(lmqtest::userDir() + "closing.gif"));
     EXPECT_EQ(f.error, "");
     EXPECT_EQ(f.frames.size(), 6u);  // 17 + 17 + 16 + 17 + 17 + 16 = 100
+    // the worker borrows the title strings that the clean-up releases
+    ASSERT_EQ(f.commentBlocks.size(), 3u);
+    EXPECT_EQ(std::string(f.commentBlocks[1].begin(), f.commentBlocks[1].end()), "organization");
+    EXPECT_EQ(std::string(f.commentBlocks[2].begin(), f.commentBlocks[2].end()), "base");
 }
