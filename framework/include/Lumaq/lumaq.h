@@ -11,6 +11,10 @@
 #include <Lumaq/lmqLog.h>
 #include <Lumaq/lmqString.h>
 #include <Lumaq/lmqInput.h>
+/* window, textures, spritesets, camera, drawing */
+#include <Lumaq/lmqWindow.h>
+#include <Lumaq/lmqSpriteset.h>
+#include <Lumaq/lmqCamera.h>
 
 LMQ_EXTERN_C_BEGIN
 

@@ -17,14 +17,6 @@
 #include <cstdlib>
 #include <cstring>
 
-/* The window calls live with the video backend; until that is linked in, the
-   pump answers their events as not implemented instead of calling through a
-   missing symbol. */
-extern "C" {
-lmqRV lmq_setDimensions(lmqCtx* pCtx, int width, int height) __attribute__((weak));
-lmqRV lmq_windowToBackbuffer(int* pX, int* pY, lmqCtx* pCtx) __attribute__((weak));
-}
-
 const int sizeofLMQEvent = (int)sizeof(lmqEvent);
 
 namespace {
@@ -116,7 +108,10 @@ lmqRV portOfInstance(int* pPort, lmqEvent* pEv, lmqCtx* pCtx, SDL_JoystickID id)
 
 lmqRV handleWindow(lmqCtx* pCtx, const SDL_WindowEvent& ev) {
     if (ev.event != SDL_WINDOWEVENT_RESIZED) return LMQRV_OK;
-    if (!lmq_setDimensions) return LMQRV_FUNCTION_NOT_IMPLEMENTED;
+    /* SDL reports the switch to fullscreen itself as a resize: taking it as
+       the windowed size would lose the size to come back to */
+    SDL_Window* pWindow = SDL_GetWindowFromID(ev.windowID);
+    if (pWindow && (SDL_GetWindowFlags(pWindow) & SDL_WINDOW_FULLSCREEN)) return LMQRV_OK;
     return lmq_setDimensions(pCtx, ev.data1, ev.data2);
 }
 
@@ -127,7 +122,6 @@ lmqRV handleKey(lmqInput* pInput, const SDL_KeyboardEvent& ev) {
 }
 
 lmqRV handleMouseMotion(lmqCtx* pCtx, lmqInput* pInput, const SDL_MouseMotionEvent& ev) {
-    if (!lmq_windowToBackbuffer) return LMQRV_FUNCTION_NOT_IMPLEMENTED;
     int x = ev.x, y = ev.y;
     LMQ_CHECK(lmq_windowToBackbuffer(&x, &y, pCtx));
     return lmqInput_setPointerPosition(pInput, x, y);
