@@ -12,7 +12,9 @@
 #include <cstdlib>
 
 #include <Lumaq/lmqText.h>
+#include <Lumaq/lmqSpriteset.h>
 #include <Lumaq/lmqString.h>
+#include <Lumaq/lmqWindow.h>
 #include <Lumaq/lumaq.h>
 #include <Lumaq_int/lmqLogLine.h>
 #include <Lumaq_int/lmqText_int.h>
@@ -299,4 +301,9 @@ lmqRV lmqText_drawWith(lmqText* pText, lmqCtx* pCtx, const lmqTextPainter* pPain
         penX += tw;
     }
     return LMQRV_OK;
+}
+
+lmqRV lmqText_draw(lmqText* pText, lmqCtx* pCtx) {
+    static const lmqTextPainter framePainter = {lmqSpriteset_getDimension, lmq_drawTile};
+    return lmqText_drawWith(pText, pCtx, &framePainter);
 }

@@ -53,6 +53,8 @@ LMQ_API lmqRV lmqText_moveLineUp(lmqText* pCtx);
 LMQ_API lmqRV lmqText_moveLineDown(lmqText* pCtx);
 LMQ_API lmqRV lmqText_normalize(lmqText* pCtx);
 LMQ_API lmqRV lmqText_update(lmqText* pText, lmqCtx* pCtx);
+/* Screen space only: a box bound to the world answers LMQRV_FUNCTION_NOT_IMPLEMENTED. */
+LMQ_API lmqRV lmqText_draw(lmqText* pText, lmqCtx* pCtx);
 
 LMQ_EXTERN_C_END
 
