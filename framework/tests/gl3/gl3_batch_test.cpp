@@ -1,0 +1,2 @@
+#include <gtest/gtest.h>
+TEST(Gl3Window, Placeholder) { SUCCEED(); }
