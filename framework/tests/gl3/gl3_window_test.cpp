@@ -80,7 +80,9 @@ TEST(Gl3Window, WindowSetUpLogsBuildsAndPlacesTheBackbuffer) {
                       indexOf(log, "Setting BG color to 0xFF000000")};
     for (size_t i = 0; i < sizeof(order) / sizeof(order[0]); i++) {
         ASSERT_NE(order[i], std::string::npos) << "line " << i;
-        if (i > 0) EXPECT_LT(order[i - 1], order[i]) << "line " << i;
+        if (i > 0) {
+            EXPECT_LT(order[i - 1], order[i]) << "line " << i;
+        }
     }
     EXPECT_EQ(countContaining(log, "Assert failed"), 0);
 
@@ -91,7 +93,9 @@ TEST(Gl3Window, WindowSetUpLogsBuildsAndPlacesTheBackbuffer) {
     EXPECT_FLOAT_EQ(pV->worldMatrix[5], -0.016666668f);
     float rest[16] = {0, 0, 0, -1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 1};
     for (int i = 0; i < 16; i++) {
-        if (i != 0 && i != 5) EXPECT_EQ(pV->worldMatrix[i], rest[i]) << i;
+        if (i != 0 && i != 5) {
+            EXPECT_EQ(pV->worldMatrix[i], rest[i]) << i;
+        }
     }
     EXPECT_EQ(pV->c.scrZoom, 4);
     EXPECT_EQ(pV->c.scrPosX, 30);
