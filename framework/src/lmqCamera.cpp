@@ -11,7 +11,10 @@
 #include <stdlib.h>
 
 #include <Lumaq/lumaq.h>
+#include <Lumaq/lmqSprite.h>
+#include <Lumaq/lmqSpriteset.h>
 #include <Lumaq_int/lmqCamera_int.h>
+#include <Lumaq_int/lmqLogLine.h>
 
 const int sizeofLMQCamera = (int)sizeof(lmqCamera);
 
@@ -183,4 +186,17 @@ lmqRV lmqCamera_isBoxInside(lmqCamera* pCam, long long x, long long y, int width
     int inside = (int64_t)pCam->x + pCam->viewWidth >= x && x + width >= pCam->x &&
                  (int64_t)pCam->y + pCam->viewHeight >= y && y + height >= pCam->y;
     return inside ? LMQRV_TRUE : LMQRV_FALSE;
+}
+
+lmqRV lmqCamera_isSpriteInside(lmqCamera* pCtx, lmqSprite* pSpr) {
+    if (!pCtx || !pSpr) return LMQRV_ARGUMENTS_BAD;
+    if (!isInitialised(pCtx)) return LMQRV_CAMERA_NOT_INITIALIZED;
+    lmqSpriteset* pSset = NULL;
+    int offX = 0, offY = 0, x = 0, y = 0, tileWidth = 0, tileHeight = 0;
+    LMQ_CHECK(lmqSprite_getSpriteset(&pSset, pSpr));
+    LMQ_CHECK(lmqSprite_getOffset(&offX, &offY, pSpr));
+    LMQ_CHECK(lmqSprite_getPosition(&x, &y, pSpr));
+    LMQ_CHECK(lmqSpriteset_getDimension(&tileWidth, &tileHeight, pSset));
+    /* The drawn tile, not the collision box, decides what the view shows. */
+    return lmqCamera_isBoxInside(pCtx, (long long)x + offX, (long long)y + offY, tileWidth, tileHeight);
 }

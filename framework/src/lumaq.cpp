@@ -16,6 +16,7 @@
 #include <Lumaq/lmqAccumulator.h>
 #include <Lumaq/core/lmqEvent_bkend.h>
 #include <Lumaq/core/lmqTimer_bkend.h>
+#include <Lumaq/core/lmqAudio_bkend.h>
 #if defined(LMQ_WITH_GL3)
 #include "core/video/opengl3/lmqVideo_opengl3.h"
 #endif
@@ -130,6 +131,7 @@ lmqRV lmq_clean(lmqCtx* pCtx) {
     free(pCtx->pSsData);
     pCtx->pSsData = NULL;
     if (pCtx->pSsPath) lmqString_free(&pCtx->pSsPath);
+    if (pCtx->pAudio) lmqAudio_free(&pCtx->pAudio);
     if (pCtx->pTimer) lmqTimer_free(&pCtx->pTimer);
     if (pCtx->pLog) {
         (void)LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Lumaq finalized!\n");
@@ -682,6 +684,14 @@ lmqRV lmq_getCameraDimensions(int* pWidth, int* pHeight, lmqCtx* pCtx) {
     return LMQRV_OK;
 }
 
+lmqRV lmq_isSpriteInsideCamera(lmqCtx* pCtx, lmqSprite* pSpr) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, pSpr, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pCamera, LMQRV_CAMERA_NOT_INITIALIZED);
+    /* The answer is a predicate (or the sprite's own code): not a failure of this call. */
+    return lmqCamera_isSpriteInside(pCtx->pCamera, pSpr);
+}
+
 
 /* ---- frame drawing ------------------------------------------------------- */
 
@@ -856,4 +866,57 @@ lmqRV lmq_drawRenderInfo(lmqCtx* pCtx, lmqSpriteset* pSset, int x, int y, int fi
 
 
 /* ---- audio ----------------------------------------------------------------- */
+
+/* Audio calls do nothing at all while audio is switched off. */
+static int lmq_isAudioDisabled(const lmqCtx* pCtx) {
+    return pCtx->isAudioEnabled != 1;
+}
+
+lmqRV lmq_disableAudio(lmqCtx* pCtx) {
+    LMQ_ASSERT(pCtx, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT(pCtx->pLog, LMQRV_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG(pCtx->pLog, !pCtx->pAudio, LMQRV_AUDIO_ALREADY_INITIALIZED);
+    pCtx->isAudioEnabled = 0;
+    return LMQRV_OK;
+}
+
+/* A context whose device failed to open stays until lmq_clean. */
+lmqRV lmq_initAudio(lmqCtx* pCtx, lmqAudioQuality settings) {
+    LMQ_ASSERT(pCtx, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT(pCtx->pLog, LMQRV_NOT_INITIALIZED);
+    if (lmq_isAudioDisabled(pCtx)) return LMQRV_OK;
+    LMQ_CHECK(LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Initializing audio subsystem...\n"));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAudio_getNew(&pCtx->pAudio));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAudio_initSubsystem(pCtx->pAudio, pCtx, settings));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_loadAudio(int* pHandle, lmqCtx* pCtx, const char* pFilename, int filenameLen) {
+    LMQ_ASSERT(pCtx, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT(pCtx->pLog, LMQRV_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG(pCtx->pLog, pHandle, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, pFilename, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pCtx->pLog, filenameLen > 0, LMQRV_ARGUMENTS_BAD);
+    if (lmq_isAudioDisabled(pCtx)) return LMQRV_OK;
+    LMQ_CHECK(LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Loading audio \"%*s\"...\n", filenameLen, pFilename));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAudio_loadAudio(pHandle, pCtx->pAudio, pCtx, pFilename, filenameLen));
+    return LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Audio \"%*s\" loaded as handle %i!\n", filenameLen,
+                            pFilename, *pHandle);
+}
+
+lmqRV lmq_setRepeat(lmqCtx* pCtx, int handle, int pos) {
+    LMQ_ASSERT(pCtx, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT(pCtx->pLog, LMQRV_NOT_INITIALIZED);
+    if (lmq_isAudioDisabled(pCtx)) return LMQRV_OK;
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAudio_setRepeat(pCtx->pAudio, handle, pos));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_playAudio(lmqAudioHandle** ppHnd, lmqCtx* pCtx, int handle, double volume) {
+    LMQ_ASSERT(pCtx, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT(pCtx->pLog, LMQRV_NOT_INITIALIZED);
+    if (lmq_isAudioDisabled(pCtx)) return LMQRV_OK;
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAudio_playAudio(ppHnd, pCtx->pAudio, handle, volume));
+    return LMQRV_OK;
+}
 

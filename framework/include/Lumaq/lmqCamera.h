@@ -36,11 +36,14 @@ LMQ_API lmqRV lmqCamera_centerAtPoint(lmqCamera* pCtx, int x, int y);
 LMQ_API lmqRV lmqCamera_screenToWorld(int* pX, int* pY, lmqCamera* pCtx);
 LMQ_API lmqRV lmqCamera_getPosition(int* pX, int* pY, lmqCamera* pCtx);
 LMQ_API lmqRV lmqCamera_getDimensions(int* pWidth, int* pHeight, lmqCamera* pCtx);
+/* LMQRV_TRUE when the sprite's drawn tile touches the view. */
+LMQ_API lmqRV lmqCamera_isSpriteInside(lmqCamera* pCtx, lmqSprite* pSpr);
 
 /* context-level: the context's camera, made with the window */
 LMQ_API lmqRV lmq_getCamera(lmqCamera** ppCam, lmqCtx* pCtx);
 LMQ_API lmqRV lmq_getCameraPosition(int* pX, int* pY, lmqCtx* pCtx);
 LMQ_API lmqRV lmq_getCameraDimensions(int* pWidth, int* pHeight, lmqCtx* pCtx);
+LMQ_API lmqRV lmq_isSpriteInsideCamera(lmqCtx* pCtx, lmqSprite* pSpr);
 
 LMQ_EXTERN_C_END
 

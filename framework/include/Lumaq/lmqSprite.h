@@ -17,7 +17,7 @@
 
 LMQ_EXTERN_C_BEGIN
 
-typedef struct stLMQSprite lmqSprite;
+
 
 LMQ_API extern const int sizeofLMQSprite;
 

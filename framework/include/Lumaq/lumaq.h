@@ -15,6 +15,8 @@
 #include <Lumaq/lmqWindow.h>
 #include <Lumaq/lmqSpriteset.h>
 #include <Lumaq/lmqCamera.h>
+/* sound */
+#include <Lumaq/lmqAudio.h>
 
 LMQ_EXTERN_C_BEGIN
 
