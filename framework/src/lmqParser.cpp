@@ -223,6 +223,9 @@ static lmqRV lmqParser_parseProperty(lmqParser* pCtx, long long* pUsed) {
     pCtx->ppProps[2 * count] = pCtx->pPropsBuf + u;
     pCtx->ppProps[2 * count + 1] = pCtx->pPropsBuf + u + k + 1;
     pCtx->object.propertiesLen = count + 1;
+    /* Count and array go together even when a later property fails: the
+       getters may read a half-parsed object. */
+    pCtx->object.ppProperties = pCtx->ppProps;
     *pUsed = u + k + v + 2;
     return LMQRV_OK;
 }
