@@ -17,6 +17,9 @@
 #include <Lumaq/core/lmqEvent_bkend.h>
 #include <Lumaq/core/lmqTimer_bkend.h>
 #include <Lumaq/core/lmqAudio_bkend.h>
+#if defined(LMQ_WITH_GL3)
+#include "core/video/opengl3/lmqVideo_opengl3.h"
+#endif
 
 const int sizeofLMQCtx = (int)sizeof(lmqCtx);
 
@@ -38,9 +41,12 @@ static lmqRV lmq_loadBackendTable(lmqVideoFuncs* pFuncs, lmqVideoBackend bkend) 
     switch (bkend) {
         case LMQ_VIDEO_SDL2:
             return lmqVideo_SDL2_loadFunctions(pFuncs);
+#if defined(LMQ_WITH_GL3)
         case LMQ_VIDEO_GL3:
+            return lmqVideo_GL3_loadFunctions(pFuncs);
+#endif
         default:
-            /* The OpenGL 3 backend is not built into this library yet. */
+            /* listed choices without a backend in this library */
             return LMQRV_FUNCTION_NOT_IMPLEMENTED;
     }
 }
