@@ -1,6 +1,6 @@
 // The camera's sprite test: the drawn tile (position plus offset, the size
-// of a tile of the sprite's spriteset) against the view, edges that only
-// touch counting as inside; its codes in check order; and the context call,
+// of a tile of the sprite's spriteset, mirrored about the hitbox for a
+// mirrored sprite) against the view, edges that only touch counting as inside; its codes in check order; and the context call,
 // which logs its own guards but hands the answer on unlogged.
 #include <gtest/gtest.h>
 
@@ -67,6 +67,36 @@ TEST(CameraSpriteTest, DrawnTileAgainstTheView) {
     for (const Case& c : cases) {
         lmqCamera cam = viewAt(c.camX, c.camY);
         lmqSprite* spr = live::newSprite(c.tile == 8 ? s.tiles8 : s.tiles16, c.x, c.y, c.w, c.h, c.offX, c.offY);
+        EXPECT_EQ(lmqCamera_isSpriteInside(&cam, spr), c.inside) << c.what;
+        lmqSprite_free(&spr);
+    }
+    lmq_free(&s.ctx);
+}
+
+// A 16-pixel tile over an 8-pixel hitbox with offset -2 is drawn at x - 2,
+// mirrored at x - 6: the view judges the tile where it is drawn.
+TEST(CameraSpriteTest, MirroredTileJudgedWhereItIsDrawn) {
+    live::Scene s = live::newScene();
+    struct Case {
+        const char* what;
+        int x, offX, flag;
+        lmqRV inside;
+    } cases[] = {
+        {"plain tile one past the right edge", 163, -2, 0, LMQRV_FALSE},
+        {"mirrored, the same sprite shows 3 columns", 163, -2, 1, LMQRV_TRUE},
+        {"mirrored, touching the right edge", 166, -2, 1, LMQRV_TRUE},
+        {"mirrored, one past the right edge", 167, -2, 1, LMQRV_FALSE},
+        {"plain tile still reaches into the view", -11, -2, 0, LMQRV_TRUE},
+        {"mirrored, it has left on the left", -11, -2, 1, LMQRV_FALSE},
+        {"mirrored, touching the left edge", -10, -2, 1, LMQRV_TRUE},
+        {"any nonzero flag mirrors", 163, -2, -1, LMQRV_TRUE},
+        {"a centred tile is the same both ways", 165, -4, 1, LMQRV_FALSE},
+        {"mirrored sums past the int range", INT_MAX, INT_MIN, 1, LMQRV_FALSE},
+    };
+    lmqCamera cam = viewAt(0, 0);
+    for (const Case& c : cases) {
+        lmqSprite* spr = live::newSprite(s.tiles16, c.x, 50, 8, 8, c.offX, 0);
+        ASSERT_EQ(lmqSprite_setDirection(spr, c.flag), LMQRV_OK);
         EXPECT_EQ(lmqCamera_isSpriteInside(&cam, spr), c.inside) << c.what;
         lmqSprite_free(&spr);
     }

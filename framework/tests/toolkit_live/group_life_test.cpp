@@ -113,6 +113,35 @@ TEST(GroupLife, DeathOnLeavingTheCamera) {
     lmq_free(&s.ctx);
 }
 
+// A mirrored sprite lives while its mirrored tile is in view, and dies once
+// that tile has left, wherever the plain tile would be.
+TEST(GroupLife, MirroredSpriteLeavesWhereItsTileIs) {
+    live::Scene s = live::newScene();
+    struct Case {
+        int x;
+        bool alive;
+    } cases[] = {{163, true}, {167, false}, {-10, true}, {-11, false}};
+    for (const Case& c : cases) {
+        lmqGroup* group = nullptr;
+        ASSERT_EQ(lmqGroup_getNew(&group), LMQRV_OK);
+        ASSERT_EQ(lmqGroup_setDefSpriteset(group, s.tiles16), LMQRV_OK);
+        ASSERT_EQ(lmqGroup_setDefDimensions(group, 8, 8, -2, 0), LMQRV_OK);
+        ASSERT_EQ(lmqGroup_setDeathOnLeave(group, 1), LMQRV_OK);
+        lmqSprite* spr = recycleAt(group, c.x, 40, 9);
+        ASSERT_EQ(lmqSprite_setDirection(spr, 1), LMQRV_OK);
+        live::updateStep(s);
+        ASSERT_EQ(lmqGroup_update(group, s.ctx), LMQRV_OK);
+        EXPECT_EQ(lmqGroup_isNodeAlive(group->pActive ? group->pActive : group->pInactive),
+                  c.alive ? LMQRV_TRUE : LMQRV_FALSE) << "x " << c.x;
+        vtest::Picture got = live::drawFrame(s, [&] { EXPECT_EQ(lmqGroup_draw(group, s.ctx), LMQRV_OK); });
+        live::Model want;
+        if (c.alive) want.paint(16, 9, c.x - 6, 40, true);
+        EXPECT_EQ(live::firstDifference(got, want.pic), "") << "x " << c.x;
+        lmqGroup_free(&group);
+    }
+    lmq_free(&s.ctx);
+}
+
 // A sprite that leaves and comes back is drawn again unless the group lets
 // leaving kill it: a dead sprite is no longer moved, drawn or collided.
 TEST(GroupLife, ComingBackOnlyWithoutDeathOnLeave) {

@@ -79,6 +79,23 @@ TEST(SpriteDraw, MirroredTileKeepsItsPlaceAgainstTheHitbox) {
     lmq_free(&s.ctx);
 }
 
+// Culling follows the mirrored tile: at x = 163 with offset -2 the plain tile
+// would start past the view, the mirrored one shows its first 3 columns.
+TEST(SpriteDraw, MirroredTileAtTheEdgeIsNotCulled) {
+    live::Scene s = live::newScene();
+    for (int flag = 0; flag <= 1; flag++) {
+        lmqSprite* spr = live::newSprite(s.tiles16, 163, 40, 8, 8, -2, 0, 9);
+        ASSERT_EQ(lmqSprite_setDirection(spr, flag), LMQRV_OK);
+        vtest::Picture got = live::drawFrame(s, [&] { EXPECT_EQ(lmqSprite_draw(spr, s.ctx), LMQRV_OK); });
+        live::Model want;
+        if (flag) want.paint(16, 9, 157, 40, true);
+        EXPECT_EQ(live::firstDifference(got, want.pic), "") << "flag " << flag;
+        EXPECT_EQ(live::objectsInLastFrame(s), flag);
+        lmqSprite_free(&spr);
+    }
+    lmq_free(&s.ctx);
+}
+
 // The frame shown follows the animation over real update steps: a frame
 // lasts while the time gathered is not above the delay (50 ms at 20 fps).
 TEST(SpriteDraw, ShowsTheAnimationsCurrentFrame) {
