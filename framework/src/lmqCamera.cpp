@@ -5,7 +5,8 @@
  * same placement for setting the world and for following a point, so the
  * picture never jumps. Nothing is logged.
  *
- * Depends on: lmq_getBackbufferDimensions (the view may not exceed it).
+ * Depends on: lmq_getBackbufferDimensions (the view may not exceed it);
+ * the sprite getters and the spriteset's tile size for the sprite test.
  */
 #include <stdint.h>
 #include <stdlib.h>
@@ -188,6 +189,20 @@ lmqRV lmqCamera_isBoxInside(lmqCamera* pCam, long long x, long long y, int width
     return inside ? LMQRV_TRUE : LMQRV_FALSE;
 }
 
+/* Where the sprite's tile starts across: a mirrored sprite draws its tile
+   mirrored about the hitbox, so that is where the view must be judged. */
+static lmqRV drawnTileLeft(long long* pLeft, lmqSprite* pSpr, int x, int offX, int tileWidth) {
+    int isFlipped = 0, objWidth = 0;
+    LMQ_CHECK(lmqSprite_getDirection(&isFlipped, pSpr));
+    if (!isFlipped) {
+        *pLeft = (long long)x + offX;
+        return LMQRV_OK;
+    }
+    LMQ_CHECK(lmqSprite_getWidth(&objWidth, pSpr));
+    *pLeft = (long long)x + ((long long)objWidth - tileWidth - offX);
+    return LMQRV_OK;
+}
+
 lmqRV lmqCamera_isSpriteInside(lmqCamera* pCtx, lmqSprite* pSpr) {
     if (!pCtx || !pSpr) return LMQRV_ARGUMENTS_BAD;
     if (!isInitialised(pCtx)) return LMQRV_CAMERA_NOT_INITIALIZED;
@@ -198,5 +213,7 @@ lmqRV lmqCamera_isSpriteInside(lmqCamera* pCtx, lmqSprite* pSpr) {
     LMQ_CHECK(lmqSprite_getPosition(&x, &y, pSpr));
     LMQ_CHECK(lmqSpriteset_getDimension(&tileWidth, &tileHeight, pSset));
     /* The drawn tile, not the collision box, decides what the view shows. */
-    return lmqCamera_isBoxInside(pCtx, (long long)x + offX, (long long)y + offY, tileWidth, tileHeight);
+    long long left = 0;
+    LMQ_CHECK(drawnTileLeft(&left, pSpr, x, offX, tileWidth));
+    return lmqCamera_isBoxInside(pCtx, left, (long long)y + offY, tileWidth, tileHeight);
 }
