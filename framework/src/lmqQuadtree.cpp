@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include <Lumaq/lmqQuadtree.h>
+#include <Lumaq/lmqTilemap.h>
 #include <Lumaq/lmqWindow.h>
 #include <Lumaq_int/lmqLogLine.h>
 #include <Lumaq_int/lmqQuadtree_int.h>
@@ -318,6 +319,18 @@ lmqRV lmqQuadtree_populateSprite(lmqQuadtreeRoot* pCtx, lmqSprite* pSpr) {
     return lmqQuadtree_populateObject(pCtx, pObj);
 }
 
+lmqRV lmqQuadtree_populateTilemap(lmqQuadtreeRoot* pCtx, lmqTilemap* pTMap) {
+    if (!pCtx || !pTMap) return LMQRV_ARGUMENTS_BAD;
+    int len = 0;
+    LMQ_CHECK(lmqTilemap_getAreasLength(&len, pTMap));
+    for (int i = 0; i < len; i++) {
+        lmqObject* pArea = NULL;
+        LMQ_CHECK(lmqTilemap_getArea(&pArea, pTMap, i));
+        LMQ_CHECK(lmqQuadtree_populateObject(pCtx, pArea));
+    }
+    return LMQRV_OK;
+}
+
 lmqRV lmqQuadtree_populateGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp) {
     (void)pCtx;
     (void)pGrp;
@@ -419,7 +432,7 @@ lmqRV lmqQuadtree_collideGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp) {
     return lmqQuadtree_continue(pCtx);
 }
 
-lmqRV lmqQuadtree_collideTilemap(lmqQuadtreeRoot* pCtx, struct stLMQTilemap* pTMap) {
+lmqRV lmqQuadtree_collideTilemap(lmqQuadtreeRoot* pCtx, lmqTilemap* pTMap) {
     (void)pCtx;
     (void)pTMap;
     return LMQRV_FUNCTION_NOT_IMPLEMENTED;

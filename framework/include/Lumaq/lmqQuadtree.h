@@ -24,7 +24,6 @@
 LMQ_EXTERN_C_BEGIN
 
 typedef struct stLMQQuadtreeRoot lmqQuadtreeRoot;
-struct stLMQTilemap;
 
 LMQ_API lmqRV lmqQuadtree_getNew(lmqQuadtreeRoot** ppCtx);
 LMQ_API lmqRV lmqQuadtree_free(lmqQuadtreeRoot** ppCtx);
@@ -36,13 +35,15 @@ LMQ_API lmqRV lmqQuadtree_initRoot(lmqQuadtreeRoot* pCtx, int x, int y, int widt
 /* insertion without tests */
 LMQ_API lmqRV lmqQuadtree_populateObject(lmqQuadtreeRoot* pCtx, lmqObject* pObj);
 LMQ_API lmqRV lmqQuadtree_populateSprite(lmqQuadtreeRoot* pCtx, lmqSprite* pSpr);
+/* Every collision area of the map, in order. */
+LMQ_API lmqRV lmqQuadtree_populateTilemap(lmqQuadtreeRoot* pCtx, lmqTilemap* pTMap);
 LMQ_API lmqRV lmqQuadtree_populateGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp);
 
 /* insertion with tests */
 LMQ_API lmqRV lmqQuadtree_collideObject(lmqQuadtreeRoot* pCtx, lmqObject* pObj);
 LMQ_API lmqRV lmqQuadtree_collideSprite(lmqQuadtreeRoot* pCtx, lmqSprite* pSpr);
 LMQ_API lmqRV lmqQuadtree_collideGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp);
-LMQ_API lmqRV lmqQuadtree_collideTilemap(lmqQuadtreeRoot* pCtx, struct stLMQTilemap* pTMap);
+LMQ_API lmqRV lmqQuadtree_collideTilemap(lmqQuadtreeRoot* pCtx, lmqTilemap* pTMap);
 /* The pair of the last report: the object being inserted, then the one in the tree. */
 LMQ_API lmqRV lmqQuadtree_getOverlaping(lmqObject** ppObj1, lmqObject** ppObj2, lmqQuadtreeRoot* pCtx);
 LMQ_API lmqRV lmqQuadtree_continue(lmqQuadtreeRoot* pCtx);

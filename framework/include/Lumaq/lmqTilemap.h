@@ -15,7 +15,6 @@
 
 LMQ_EXTERN_C_BEGIN
 
-typedef struct stLMQTilemap lmqTilemap;
 
 LMQ_API extern const int sizeofLMQTilemap;
 

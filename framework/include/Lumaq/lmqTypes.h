@@ -35,6 +35,7 @@ typedef struct stLMQGifExporter lmqGifExporter;
 typedef struct stLMQAudioCtx lmqAudioCtx;
 typedef struct stLMQTexture stLMQTexture;
 typedef struct stLMQSprite lmqSprite;
+typedef struct stLMQTilemap lmqTilemap;
 typedef void lmqVideo;
 
 #endif

@@ -12,6 +12,7 @@
 #include <Lumaq/lmqObject.h>
 #include <Lumaq/lmqQuadtree.h>
 #include <Lumaq/lmqSprite.h>
+#include <Lumaq/lmqTilemap.h>
 #include <Lumaq_int/lmqGroup_int.h>
 #include <Lumaq_int/lmqQuadtree_int.h>
 
@@ -312,4 +313,28 @@ TEST_F(Quadtree, SpritesAndGroupsCollideThroughTheirObjects) {
     EXPECT_EQ(pairs[0], std::make_pair(sprObj, wall));
     lmqGroup_free(&grp);
     lmqSprite_free(&spr);
+}
+
+TEST_F(Quadtree, TilemapAreasAreInsertedWithoutTests) {
+    fake::reset();
+    ASSERT_EQ(lmqQuadtree_initRoot(qt, 0, 0, 160, 120, 3, 4), LMQRV_OK);
+    lmqTilemap* map = nullptr;
+    ASSERT_EQ(lmqTilemap_getNew(&map), LMQRV_OK);
+    EXPECT_EQ(lmqQuadtree_populateTilemap(qt, map), LMQRV_TILEMAP_NOT_INITIALIZED) << "no spriteset yet";
+    EXPECT_EQ(lmqQuadtree_populateTilemap(qt, nullptr), LMQRV_ARGUMENTS_BAD);
+    ASSERT_EQ(lmqTilemap_init(map, fake::sset(), 20, 15, -1), LMQRV_OK);
+    ASSERT_EQ(lmqQuadtree_populateTilemap(qt, map), LMQRV_OK) << "a map without areas adds nothing";
+    ASSERT_EQ(lmqTilemap_addArea(map, 0, 100, 160, 20, 5), LMQRV_OK);
+    ASSERT_EQ(lmqTilemap_addArea(map, 150, 0, 10, 100, 6), LMQRV_OK);
+    // Two overlapping areas do not report each other: populating tests nothing.
+    ASSERT_EQ(lmqTilemap_addArea(map, 140, 90, 20, 20, 7), LMQRV_OK);
+    ASSERT_EQ(lmqQuadtree_populateTilemap(qt, map), LMQRV_OK);
+    lmqObject* floorArea = nullptr;
+    ASSERT_EQ(lmqTilemap_getArea(&floorArea, map, 0), LMQRV_OK);
+    EXPECT_FALSE(leavesOf(floorArea).empty());
+
+    auto pairs = collide(box(10, 95, 8, 8));
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_EQ(pairs[0].second, floorArea);
+    lmqTilemap_free(&map);
 }
