@@ -34,6 +34,7 @@ typedef struct stLMQFPSCounter lmqFPSCounter;
 typedef struct stLMQGifExporter lmqGifExporter;
 typedef struct stLMQAudioCtx lmqAudioCtx;
 typedef struct stLMQTexture stLMQTexture;
+typedef struct stLMQSprite lmqSprite;
 typedef void lmqVideo;
 
 #endif

@@ -10,6 +10,13 @@
 #include <Lumaq/lmqError.h>
 #include <Lumaq/lmqLog.h>
 #include <Lumaq/lmqString.h>
+#include <Lumaq/lmqInput.h>
+/* window, textures, spritesets, camera, drawing */
+#include <Lumaq/lmqWindow.h>
+#include <Lumaq/lmqSpriteset.h>
+#include <Lumaq/lmqCamera.h>
+/* sound */
+#include <Lumaq/lmqAudio.h>
 
 LMQ_EXTERN_C_BEGIN
 
@@ -39,6 +46,34 @@ LMQ_API lmqRV lmq_getLocalPath(lmqString** ppLocalPath, lmqCtx* pCtx);
 
 /* accessors: the context keeps ownership */
 LMQ_API lmqRV lmq_getLogger(lmqLog** ppLog, lmqCtx* pCtx);
+
+/* ---- events, input and the frame loop ---- */
+LMQ_API lmqRV lmq_getEventCtx(lmqEvent** ppEvent, lmqCtx* pCtx);
+LMQ_API lmqRV lmq_getInput(lmqInput** ppInput, lmqCtx* pCtx);
+LMQ_API lmqRV lmq_addVirtualKey(int* pHandle, lmqCtx* pCtx);
+LMQ_API lmqRV lmq_bindInput(lmqCtx* pCtx, int handle, lmqInputIface key);
+LMQ_API lmqRV lmq_bindGamepadInput(lmqCtx* pCtx, int handle, lmqInputIface button, int port);
+LMQ_API lmqRV lmq_resetInput(lmqCtx* pCtx);
+LMQ_API lmqRV lmq_getKeyState(lmqInputState* pState, int* pNum, lmqCtx* pCtx, int handle);
+/* Key configuration: answers LMQRV_WAITING until an input is pressed. */
+LMQ_API lmqRV lmq_getLastPressed(lmqInputIface* pIface, lmqCtx* pCtx);
+LMQ_API lmqRV lmq_getLastPort(int* pPort, lmqCtx* pCtx);
+
+LMQ_API lmqRV lmq_setFPS(lmqCtx* pCtx, int fps);
+LMQ_API lmqRV lmq_setRawFPS(lmqCtx* pCtx, int fps);
+LMQ_API lmqRV lmq_setStateFrameRate(lmqCtx* pCtx, int ups, int dps);
+LMQ_API lmqRV lmq_getStateFrameRate(int* pUps, int* pDps, lmqCtx* pCtx);
+LMQ_API lmqRV lmq_setQuitFlag(lmqCtx* pCtx);
+LMQ_API lmqRV lmq_didGetQuitFlag(lmqCtx* pCtx);
+/* One loop pass: throttle, frame tick, event drain, steps due. */
+LMQ_API lmqRV lmq_handleEvents(lmqCtx* pCtx);
+LMQ_API lmqRV lmq_isUpdating(lmqCtx* pCtx);
+LMQ_API lmqRV lmq_isDrawing(lmqCtx* pCtx);
+/* Length of the current update step (ms, or seconds for the f and d forms). */
+LMQ_API lmqRV lmq_getElapsedTime(int* pElapsed, lmqCtx* pCtx);
+LMQ_API lmqRV lmq_getElapsedTimef(float* pElapsed, lmqCtx* pCtx);
+LMQ_API lmqRV lmq_getElapsedTimed(double* pElapsed, lmqCtx* pCtx);
+LMQ_API lmqRV lmq_updateAccumulators(lmqCtx* pCtx, int ms);
 
 /* kept for older games: they do nothing */
 LMQ_API lmqRV lmq_initAll(void);

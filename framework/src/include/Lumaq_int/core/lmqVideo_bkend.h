@@ -54,6 +54,11 @@ typedef struct stLMQTexture_genericArray {
     int used; /* slots handed out; a handle is a slot index */
 } lmqTexture_genericArray;
 
+/* Backend loaders: overwrite all 24 slots; nothing else happens. */
+LMQ_API lmqRV lmqVideo_SDL2_loadFunctions(lmqVideoFuncs* pCtx);
+/* Draw counts of the previous frame (also reachable through the table). */
+LMQ_API lmqRV lmqVideo_SDL2_getDrawInfo(int* pBatched, int* pNum, lmqVideo* pVideo);
+
 LMQ_EXTERN_C_END
 
 #endif
