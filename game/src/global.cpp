@@ -3,6 +3,8 @@
  * makes the two game-wide helpers that live beside the game state (the
  * collision quadtree and the gesture recogniser).
  */
+#include <cstddef>
+
 #include "global.h"
 
 #include <Lumaq/lmqQuadtree.h>

@@ -33,12 +33,12 @@ static lmqRV input_toggleFullscreen(void) {
 
 lmqRV input_updateButtons(void) {
     for (int i = 0; i < BUTTON_COUNT; i++) {
-        lmqInputState state = lmqInputState_released;
+        lmqInputState state = lmqInput_released;
         lmqRV rv = lmq_getKeyState(&state, &pButton[i].num, pGame->pCtx, pButton[i].handle);
         if (rv != LMQRV_OK) return rv;
         pButton[i].state = (int)state;
     }
-    if ((pButton[BUTTON_FULLSCREEN].state & lmqInputState_justReleased) == lmqInputState_justReleased)
+    if ((pButton[BUTTON_FULLSCREEN].state & lmqInput_justReleased) == lmqInput_justReleased)
         return input_toggleFullscreen();
     return LMQRV_OK;
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include <Lumaq/lmqAudio.h>
-#include <Lumaq/lmqFPSCounter.h>
+#include <Lumaq/lmqWindow.h>
 #include <Lumaq/lumaq.h>
 
 #include "assets.h"

@@ -74,7 +74,7 @@ lmqRV object_update(object* pObject) {
         if (rv != LMQRV_TRUE && rv != LMQRV_FALSE) return rv;
         if (rv == LMQRV_TRUE) {
             lmqSprite_setFrame(pObject->pSpr, tile | 1);
-            if (object_isState(button, lmqInputState_justPressed)) {
+            if (object_isState(button, lmqInput_justPressed)) {
                 int sx = 0, sy = 0;
                 rv = lmqSprite_getPosition(&sx, &sy, pObject->pSpr);
                 if (rv != LMQRV_OK) return rv;
@@ -86,7 +86,7 @@ lmqRV object_update(object* pObject) {
         }
     }
     if (pGlobal->pDragged == pObject) {
-        if (object_isState(button, lmqInputState_justReleased)) {
+        if (object_isState(button, lmqInput_justReleased)) {
             rv = object_drop(pObject);
         } else {
             rv = lmqSprite_setPosition(pObject->pSpr, px + pObject->grabOffX, py + pObject->grabOffY);

@@ -120,7 +120,9 @@ TEST(Recipe, ScrollSpeedsUpOnePixelPerSecondEverySecond) {
         int y = recipeScroll_advance(&s, pattern[t % 3]);
         if (firstOpen < 0 && y <= 51) firstOpen = step;
         step++;
-        if (t == 10 * 60 - 1) EXPECT_NEAR(s.speed, -18.0, 0.05);
+        if (t == 10 * 60 - 1) {
+            EXPECT_NEAR(s.speed, -18.0, 0.05);
+        }
     }
     EXPECT_NEAR(firstOpen / 60.0, 1.4, 0.1);
     EXPECT_LE(s.speed, -64.0);

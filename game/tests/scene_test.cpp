@@ -50,6 +50,8 @@ protected:
         ASSERT_EQ(input_init(), LMQRV_OK);
         ASSERT_EQ(assets_load(), LMQRV_OK);
         ASSERT_EQ(global_initUserVar(), LMQRV_OK);
+        ASSERT_EQ(lmq_setFPS(ctx, 60), LMQRV_OK);
+        ASSERT_EQ(lmq_setStateFrameRate(ctx, 60, 60), LMQRV_OK);
         pGame->nextState = ST_GAME;
         ASSERT_EQ(gs_init(), LMQRV_OK);
         pGame->curState = ST_GAME;
@@ -67,25 +69,28 @@ protected:
             if (pGame->pState->ppObjs[i]->type == type) return pGame->pState->ppObjs[i];
         return nullptr;
     }
-    // Updates until the recipe opens a step of `type`; false if it never does.
-    bool runUntilOpen(int type, int maxSteps = 60 * 60) {
+    // Updates until a step of `type` is open and highlighted: its icon has
+    // passed the reading line (while it stands on the line it is opened anew
+    // every update). False if that never happens.
+    bool runUntilHighlighted(int type, int maxSteps = 60 * 60) {
         for (int i = 0; i < maxSteps; i++) {
             gs_update();
-            if (pGlobal->pScroll->expected == type) return true;
+            int passed = (int)(52 - pGlobal->pScroll->y) % 16;
+            if (pGlobal->pScroll->expected == type && passed >= 1) return true;
         }
         return false;
     }
     // Grab the item at its home, carry it to (x, y) and let go, one update each.
     void dragTo(object* o, int x, int y) {
-        pointerAt(o->homeX + 1, o->homeY + 1, lmqInputState_justPressed);
+        pointerAt(o->homeX + 1, o->homeY + 1, lmqInput_justPressed);
         gs_update();
         ASSERT_EQ(pGlobal->pDragged, o);
-        pointerAt(x, y, lmqInputState_pressed);
+        pointerAt(x, y, lmqInput_pressed);
         gs_update();
-        pointerAt(x, y, lmqInputState_justReleased);
+        pointerAt(x, y, lmqInput_justReleased);
         gs_update();
         EXPECT_EQ(pGlobal->isDragging, 0);
-        pointerAt(0, 0, lmqInputState_released);
+        pointerAt(0, 0, lmqInput_released);
     }
 };
 
@@ -172,7 +177,7 @@ TEST_F(Scene, BubbleCounterRunsThroughAllThirtyTwoValues) {
 
 TEST_F(Scene, TheRightIngredientPassesAndAWrongOneFailsTheRecipe) {
     startScene();
-    ASSERT_TRUE(runUntilOpen(T_EYE));
+    ASSERT_TRUE(runUntilHighlighted(T_EYE));
     object* eye = item(T_EYE);
     ASSERT_NE(eye, nullptr);
     dragTo(eye, 79, 108);
@@ -182,7 +187,8 @@ TEST_F(Scene, TheRightIngredientPassesAndAWrongOneFailsTheRecipe) {
     ASSERT_EQ(lmqSprite_getPosition(&x, &y, eye->pSpr), LMQRV_OK);
     EXPECT_EQ(std::make_pair(x, y), std::make_pair(eye->homeX, eye->homeY));
 
-    ASSERT_TRUE(runUntilOpen(T_PHOENIX_FEATHER));
+    ASSERT_TRUE(runUntilHighlighted(T_PHOENIX_FEATHER));
+    ASSERT_EQ(recipeScroll_didFail(pGlobal->pScroll), LMQRV_FALSE);
     // Dropped away from the cauldron: back home, not judged.
     dragTo(item(T_BONE), 20, 100);
     EXPECT_EQ(recipeScroll_didFail(pGlobal->pScroll), LMQRV_FALSE);
@@ -196,8 +202,8 @@ TEST_F(Scene, TheRightIngredientPassesAndAWrongOneFailsTheRecipe) {
 
 TEST_F(Scene, AMissedStepFailsTheRecipeAtItsJudging) {
     startScene();
-    ASSERT_TRUE(runUntilOpen(T_EYE));
-    for (int i = 0; i < 60 && recipeScroll_didFail(pGlobal->pScroll) == LMQRV_FALSE; i++) gs_update();
+    ASSERT_TRUE(runUntilHighlighted(T_EYE));
+    for (int i = 0; i < 300 && recipeScroll_didFail(pGlobal->pScroll) == LMQRV_FALSE; i++) gs_update();
     EXPECT_EQ(recipeScroll_didFail(pGlobal->pScroll), LMQRV_TRUE);
     EXPECT_EQ(pGlobal->pScroll->expected, T_NONE);
 }

@@ -312,13 +312,13 @@ for k, v in enumerate((5, 6, 7, 8)):
 # ---- the song -------------------------------------------------------------------
 SONG = """MML t100
 w4 v48 o3 l8 q90
-$ [a a > e < a g g > d < g]2 [f f > c < f e e b e]2 ;
+$ [[a a > e < a g g > d < g]2 [f f > c < f e e b e]2]2 ;
 w0 v24 o5 l8 q60 k5
 $ [e4 a4 b4. a c4 b4 a4 g4]2 [a4 > c4 < b4 a4 g+4 e4 r4 e4]2 ;
 w1 v14 o4 l16 q40
-$ [r4 a8 r8 r4 e8 r8]4 ;
+$ [r4 a8 r8 r4 e8 r8]8 ;
 w5 v20 o4 l16 q30
-$ [c8 r8 c c r8 c8 r8 c r r4]4
+$ [c8 r8 c c r8 c8 r8 c r r8]8
 """
 
 if __name__ == "__main__":
