@@ -69,7 +69,6 @@ void buildOverlay(Frame& f) {
     const int rowCells[] = {0, 2, 3, 4, 5, 6, 8, 9, 10, 11};
     for (int row = 0; row < 2; row++)
         for (int cell : rowCells) f.overlayTiles.push_back(benchscene::rawTileOf(f.font, cell * 8, row * 8, 15, 0));
-    for (int i = 0; i < 2; i++) f.overlayTiles.push_back(benchscene::rawTileOf(f.font, (1 + i) * 8, 0, 15, 0));
     for (int d = 0; d < 10; d++) f.overlayTiles.push_back(benchscene::rawTileOf(f.font, kNumberX + d * 8, kNumberY, 15 + d, 0));
 }
 
