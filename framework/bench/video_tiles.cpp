@@ -8,7 +8,9 @@
  * same renderer and texture. Before timing, one pass of each is run under the
  * allocation shim: the framework's success path must allocate nothing beyond
  * what SDL itself does. Prints ns per tile and the ratio (goal: at most
- * 1.15 times raw for every N).
+ * 1.15 times raw for every N), both from the benchmark runs and from
+ * back-to-back pairs of passes, which a changing machine load cannot skew;
+ * the exit status is 1 when a paired ratio misses the goal.
  *
  * Depends on: Google Benchmark, the public context API, bench_scene,
  * alloc_count (the shim is preloaded by restarting the program).
@@ -136,14 +138,58 @@ void reportAllocations() {
     }
 }
 
-void reportRatios() {
-    printf("\n%-8s %14s %14s %8s\n", "N", "lumaq ns/tile", "raw ns/tile", "ratio");
+/* One pass of `pass` in ns per tile, the frame closed outside the timing. */
+double timedPass(lmqRV (*pass)(), int n) {
+    double t0 = benchscene::nowNs();
+    lmqRV rv = pass();
+    double ns = benchscene::nowNs() - t0;
+    closeFrame();
+    if (rv != LMQRV_OK) benchscene::die("a timed pass", rv);
+    return ns / n;
+}
+
+/* The ratio from back-to-back pairs, the order alternating, so that a load
+ * that comes and goes on the machine weighs on both sides alike. */
+double pairedRatio(int n, double* pLumaq, double* pRaw) {
+    buildTileList(n);
+    int rounds = std::max(40, 300000 / n);
+    std::vector<double> ratios, lumaq, raw;
+    for (int i = 0; i < rounds; i++) {
+        double l, r;
+        if (i % 2) {
+            l = timedPass(lumaqPass, n);
+            r = timedPass(rawPass, n);
+        } else {
+            r = timedPass(rawPass, n);
+            l = timedPass(lumaqPass, n);
+        }
+        ratios.push_back(l / r);
+        lumaq.push_back(l);
+        raw.push_back(r);
+    }
+    *pLumaq = median(lumaq);
+    *pRaw = median(raw);
+    return median(ratios);
+}
+
+/* Returns whether every N is within 1.15 times raw. */
+bool reportRatios() {
+    bool within = true;
+    printf("\nbenchmark medians:\n%-8s %14s %14s %8s\n", "N", "lumaq ns/tile", "raw ns/tile", "ratio");
     for (int n : kSizes) {
         double l = median(g_nsPerTile["lumaq/" + std::to_string(n)]);
         double r = median(g_nsPerTile["raw/" + std::to_string(n)]);
-        printf("%-8d %14.1f %14.1f %7.3fx%s\n", n, l, r, r > 0 ? l / r : 0.0,
-               r > 0 && l / r <= 1.15 ? "" : "  (above 1.15)");
+        printf("%-8d %14.1f %14.1f %7.3fx\n", n, l, r, r > 0 ? l / r : 0.0);
     }
+    printf("\npaired passes (median of per-pair ratios; goal at most 1.15x):\n%-8s %14s %14s %8s\n", "N",
+           "lumaq ns/tile", "raw ns/tile", "ratio");
+    for (int n : kSizes) {
+        double l = 0, r = 0;
+        double ratio = pairedRatio(n, &l, &r);
+        within = within && ratio <= 1.15;
+        printf("%-8d %14.1f %14.1f %7.3fx%s\n", n, l, r, ratio, ratio <= 1.15 ? "" : "  (above 1.15)");
+    }
+    return within;
 }
 
 void registerInterleaved() {
@@ -178,7 +224,7 @@ int main(int argc, char** argv) {
     registerInterleaved();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    reportRatios();
+    bool within = reportRatios();
     benchscene::endScene(g_scene);
-    return 0;
+    return within ? 0 : 1;
 }
