@@ -17,6 +17,10 @@
 #include <Lumaq/core/lmqEvent_bkend.h>
 #include <Lumaq/core/lmqTimer_bkend.h>
 #include <Lumaq/core/lmqAudio_bkend.h>
+#include <Lumaq/core/lmqGifExporter_bkend.h>
+#if defined(LMQ_WITH_GL3)
+#include "core/video/opengl3/lmqVideo_opengl3.h"
+#endif
 
 const int sizeofLMQCtx = (int)sizeof(lmqCtx);
 
@@ -38,9 +42,12 @@ static lmqRV lmq_loadBackendTable(lmqVideoFuncs* pFuncs, lmqVideoBackend bkend) 
     switch (bkend) {
         case LMQ_VIDEO_SDL2:
             return lmqVideo_SDL2_loadFunctions(pFuncs);
+#if defined(LMQ_WITH_GL3)
         case LMQ_VIDEO_GL3:
+            return lmqVideo_GL3_loadFunctions(pFuncs);
+#endif
         default:
-            /* The OpenGL 3 backend is not built into this library yet. */
+            /* listed choices without a backend in this library */
             return LMQRV_FUNCTION_NOT_IMPLEMENTED;
     }
 }
@@ -110,6 +117,8 @@ lmqRV lmq_init(lmqCtx* pCtx, const char* pOrg, int orgLen, const char* pName, in
 lmqRV lmq_clean(lmqCtx* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
     if (pCtx->pLog) (void)LMQ_LOG_PROGRESS(pCtx->pLog, lmqLog_info, "Finalizing Lumaq...\n");
+    /* A running export borrows the title strings released next: let it end first. */
+    if (pCtx->pGif) (void)lmqGif_waitExport(pCtx->pGif);
     if (pCtx->pGameOrg) lmqString_free(&pCtx->pGameOrg);
     if (pCtx->pGameTitle) lmqString_free(&pCtx->pGameTitle);
     if (pCtx->pSaveFilename) lmqString_free(&pCtx->pSaveFilename);
@@ -122,6 +131,7 @@ lmqRV lmq_clean(lmqCtx* pCtx) {
     if (pCtx->pEvent) lmqEvent_free(&pCtx->pEvent);
     if (pCtx->pCounter) lmqFPSCounter_free(&pCtx->pCounter);
     if (pCtx->pInput) lmqInput_free(&pCtx->pInput);
+    if (pCtx->pGif) lmqGif_free(&pCtx->pGif);
     free(pCtx->pSsData);
     pCtx->pSsData = NULL;
     if (pCtx->pSsPath) lmqString_free(&pCtx->pSsPath);
@@ -735,13 +745,125 @@ static void lmq_stampDraw(lmqCtx* pCtx) {
     pCtx->lastDrawnTime = now;
 }
 
+static lmqRV lmq_serveCapture(lmqCtx* pCtx);
+
 lmqRV lmq_drawEnd(lmqCtx* pCtx) {
     LMQ_CTX_GUARDS(pCtx);
     LMQ_VIDEO_GUARD(pCtx);
     if (pCtx->showFPS) LMQ_CHECK_LOG(pCtx->pLog, lmqFPSCounter_draw(pCtx->pCounter, pCtx));
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_drawEnd(pCtx->pVideo));
     lmq_stampDraw(pCtx);
+    if (!pCtx->takeSnapshot) return LMQRV_OK;
+    return lmq_serveCapture(pCtx);
+}
+
+
+/* ---- capture ------------------------------------------------------------- */
+
+/* The read-back delivers the top row first, while the exporter stores the
+   first row of a frame file as the bottom row of the image: turning the rows
+   over here makes the GIF show the backbuffer the right way up. */
+static lmqRV lmq_turnRowsOver(lmqCtx* pCtx, int len) {
+    int width = 0;
+    int height = 0;
+    LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_getBackbufferDimensions(&width, &height, pCtx->pVideo));
+    if (height <= 1 || len % height != 0) return LMQRV_OK;
+    size_t rowBytes = (size_t)(len / height);
+    unsigned char* pTop = pCtx->pSsData;
+    unsigned char* pBottom = pCtx->pSsData + (size_t)(height - 1) * rowBytes;
+    for (; pTop < pBottom; pTop += rowBytes, pBottom -= rowBytes) {
+        for (size_t i = 0; i < rowBytes; i++) {
+            unsigned char byte = pTop[i];
+            pTop[i] = pBottom[i];
+            pBottom[i] = byte;
+        }
+    }
     return LMQRV_OK;
+}
+
+/* Counted in draw-step lengths, so a recording stores a fixed number of
+   frames whatever the real frame times were. */
+static lmqRV lmq_exportWhenRecorded(lmqCtx* pCtx) {
+    int stepMs = 0;
+    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getDelay(&stepMs, pCtx->pDrawAcc));
+    pCtx->animationTime -= stepMs;
+    if (pCtx->animationTime > 0) return LMQRV_OK;
+    LMQ_CHECK_LOG(pCtx->pLog, lmqGif_exportAnimation(pCtx->pGif, pCtx->pSsPath));
+    pCtx->takeSnapshot = 0;
+    pCtx->isAnimation = 0;
+    return LMQRV_OK;
+}
+
+/* Stores the presented frame; a failure leaves the capture pending, so the
+   next finished frame tries again. */
+static lmqRV lmq_serveCapture(lmqCtx* pCtx) {
+    int len = pCtx->ssDataLen;
+    LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_getBackbufferData(pCtx->pSsData, &len, pCtx->pVideo));
+    LMQ_CHECK(lmq_turnRowsOver(pCtx, len));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqGif_storeFrame(pCtx->pGif, pCtx->pSsData, len));
+    if (pCtx->isAnimation) return lmq_exportWhenRecorded(pCtx);
+    LMQ_CHECK_LOG(pCtx->pLog, lmqGif_exportImage(pCtx->pGif, pCtx->pSsPath));
+    pCtx->takeSnapshot = 0;
+    return LMQRV_OK;
+}
+
+/* The read-back buffer only grows; a failed growth keeps the old one. */
+static lmqRV lmq_reserveCaptureBuffer(lmqCtx* pCtx, int len) {
+    if (pCtx->ssDataLen >= len) return LMQRV_OK;
+    unsigned char* pData = (unsigned char*)malloc((size_t)len);
+    LMQ_ASSERT_LOG(pCtx->pLog, pData, LMQRV_ALLOC_FAILED);
+    free(pCtx->pSsData);
+    pCtx->pSsData = pData;
+    pCtx->ssDataLen = len;
+    return LMQRV_OK;
+}
+
+static lmqRV lmq_setCapturePath(lmqCtx* pCtx, const char* pFilepath, int len, int useLocalPath) {
+    if (!pCtx->pSsPath) LMQ_CHECK_LOG(pCtx->pLog, lmqString_getNew(&pCtx->pSsPath));
+    if (!useLocalPath) {
+        LMQ_CHECK_LOG(pCtx->pLog, lmqString_init(pCtx->pSsPath, pFilepath, len, 1));
+        return LMQRV_OK;
+    }
+    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pSaveFilename, LMQRV_TITLE_NOT_SET);
+    LMQ_CHECK_LOG(pCtx->pLog,
+                  lmqString_init(pCtx->pSsPath, pCtx->pSaveFilename->self, pCtx->saveFilenameLen, 1));
+    LMQ_CHECK_LOG(pCtx->pLog, lmqString_concat(pCtx->pSsPath, pFilepath, len));
+    return LMQRV_OK;
+}
+
+lmqRV lmq_snapshot(lmqCtx* pCtx, const char* pFilepath, int len, int useLocalPath) {
+    LMQ_CTX_GUARDS(pCtx);
+    lmqLog* pLog = pCtx->pLog;
+    LMQ_ASSERT_LOG(pLog, pFilepath, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pLog, len > 0, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG(pLog, lmqGif_isSupported() == LMQRV_TRUE, LMQRV_FUNCTION_NOT_SUPPORTED);
+    LMQ_ASSERT_LOG(pLog, !pCtx->takeSnapshot, LMQRV_OPERATION_ACTIVE);
+    if (!pCtx->pGif) LMQ_CHECK_LOG(pLog, lmqGif_getNew(&pCtx->pGif));
+    int width = 0;
+    int height = 0;
+    LMQ_CHECK_LOG(pLog, pCtx->videoFuncs.lmqVideo_getBackbufferDimensions(&width, &height, pCtx->pVideo));
+    LMQ_CHECK_LOG(pLog, lmqGif_init(pCtx->pGif, pCtx, width, height));
+    int frameLen = 0;
+    LMQ_CHECK_LOG(pLog, pCtx->videoFuncs.lmqVideo_getBackbufferData(NULL, &frameLen, pCtx->pVideo));
+    LMQ_CHECK(lmq_reserveCaptureBuffer(pCtx, frameLen));
+    LMQ_CHECK(lmq_setCapturePath(pCtx, pFilepath, len, useLocalPath));
+    pCtx->takeSnapshot = 1;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_recordGif(lmqCtx* pCtx, int ms, const char* pFilepath, int len, int useLocalPath) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_CHECK(lmq_snapshot(pCtx, pFilepath, len, useLocalPath));
+    pCtx->isAnimation = 1;
+    pCtx->animationTime = ms;
+    return LMQRV_OK;
+}
+
+lmqRV lmq_didExportGif(lmqCtx* pCtx) {
+    LMQ_CTX_GUARDS(pCtx);
+    LMQ_ASSERT_LOG(pCtx->pLog, lmqGif_isSupported() == LMQRV_TRUE, LMQRV_FUNCTION_NOT_SUPPORTED);
+    if (!pCtx->pGif) return LMQRV_TRUE;
+    return lmqGif_didExport(pCtx->pGif);
 }
 
 

@@ -75,6 +75,14 @@ LMQ_API lmqRV lmq_getElapsedTimef(float* pElapsed, lmqCtx* pCtx);
 LMQ_API lmqRV lmq_getElapsedTimed(double* pElapsed, lmqCtx* pCtx);
 LMQ_API lmqRV lmq_updateAccumulators(lmqCtx* pCtx, int ms);
 
+/* ---- capture of the backbuffer as GIF files ---- */
+/* A still image of the next finished frame, written by a worker thread. */
+LMQ_API lmqRV lmq_snapshot(lmqCtx* pCtx, const char* pFilepath, int len, int useLocalPath);
+/* An animation of the next ms milliseconds of drawn frames. */
+LMQ_API lmqRV lmq_recordGif(lmqCtx* pCtx, int ms, const char* pFilepath, int len, int useLocalPath);
+/* LMQRV_FALSE while the file is written; LMQRV_TRUE once, when it is done. */
+LMQ_API lmqRV lmq_didExportGif(lmqCtx* pCtx);
+
 /* kept for older games: they do nothing */
 LMQ_API lmqRV lmq_initAll(void);
 LMQ_API lmqRV lmq_setDefaultTexture(lmqCtx* pCtx, int index);

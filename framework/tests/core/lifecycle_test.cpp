@@ -32,9 +32,10 @@ std::string textOf(const std::string& line, const std::string& func) {
     return end == std::string::npos ? "<no prefix>" : line.substr(end + 5);
 }
 
+// A new context comes with the SDL2 renderer's table.
 lmqCtx* newContext() {
     lmqCtx* ctx = nullptr;
-    lmq_getNew(&ctx);
+    EXPECT_EQ(lmq_getNew(&ctx), LMQRV_OK);
     EXPECT_NE(ctx, nullptr);
     return ctx;
 }

@@ -87,6 +87,8 @@ lmqRV createWindow(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int
     LMQ_ASSERT_LOG(pLog, bbufHeight >= 1 && clampedH >= bbufHeight, LMQRV_BACKBUFFER_HEIGHT_INVALID);
     LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Creating %i x %i window...\n", clampedW, clampedH));
 
+    /* e.g. GL attributes, which decide the window's visual */
+    if (pHooks->prepareWindow) LMQ_CHECK(pHooks->prepareWindow(pVideo));
     lmqVideoCommon before = *pCom;
     SDL_Window* pWindow = SDL_CreateWindow(pName ? pName : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                            clampedW, clampedH, flags | pHooks->windowFlags);

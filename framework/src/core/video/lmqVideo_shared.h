@@ -88,6 +88,7 @@ typedef struct stLMQVideoHooks {
     lmqRV (*createTexture)(lmqVideo* pVideo, stLMQTexture* pTex, int width, int height,
                            const unsigned char* pPixels);
     void (*releaseTexture)(lmqVideo* pVideo, stLMQTexture* pTex);
+    lmqRV (*prepareWindow)(lmqVideo* pVideo);          /* optional: just before the window is made */
 } lmqVideoHooks;
 
 static inline lmqVideoCommon* lmqVideoShared_common(lmqVideo* pVideo) {

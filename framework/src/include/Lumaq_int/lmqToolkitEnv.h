@@ -29,6 +29,8 @@ typedef struct stLMQToolkitEnv {
     /* spritesets and drawing */
     lmqRV (*spritesetGetDimension)(int* pWidth, int* pHeight, lmqSpriteset* pSset);
     lmqRV (*drawTile)(lmqCtx* pCtx, lmqSpriteset* pSset, int x, int y, int tile, int isFlipped);
+    /* size of the view, for tilemaps that draw only what it shows */
+    lmqRV (*getCameraDimensions)(int* pWidth, int* pHeight, lmqCtx* pCtx);
 } lmqToolkitEnv;
 
 LMQ_EXTERN_C_END

@@ -108,6 +108,7 @@ const lmqVideoHooks kHooks = {
     0,
     lmqVideoSDL2_initTexture,
     lmqVideo_SDL2_freeTexture,
+    nullptr,
 };
 
 /* ---- table operations ------------------------------------------------------ */

@@ -1,0 +1,56 @@
+/*
+ * lmqGifExporter_bkend: still and animated GIF capture. Frames are stored at
+ * once as raw RGB24 files in the per-user directory; an export starts one
+ * worker thread that encodes them into a GIF89a file and deletes them while
+ * the game goes on. The calls never log: the context logs their codes.
+ * Depends on: lmqString, the context's title, path and draw-rate queries,
+ * SDL threads.
+ */
+#ifndef LMQ_GIF_EXPORTER_BKEND_H
+#define LMQ_GIF_EXPORTER_BKEND_H
+
+#include <Lumaq/lmqTypes.h>
+#include <Lumaq/lmqError.h>
+#include <Lumaq/lmqString.h>
+
+LMQ_EXTERN_C_BEGIN
+
+/* ---- exporter object ---------------------------------------------------- */
+LMQ_API lmqRV lmqGif_isSupported(void);
+LMQ_API lmqRV lmqGif_getNew(lmqGifExporter** ppCtx);
+LMQ_API lmqRV lmqGif_free(lmqGifExporter** ppCtx);
+/* Waits for a running export first. */
+LMQ_API lmqRV lmqGif_clean(lmqGifExporter* pCtx);
+
+/* ---- capture (game thread) ---------------------------------------------- */
+LMQ_API lmqRV lmqGif_init(lmqGifExporter* pGif, lmqCtx* pCtx, int width, int height);
+/* len bytes of width x height RGB24 pixels, rows one after the other. */
+LMQ_API lmqRV lmqGif_storeFrame(lmqGifExporter* pCtx, unsigned char* pData, int len);
+/* pPath stays borrowed until the capture is collected. */
+LMQ_API lmqRV lmqGif_exportImage(lmqGifExporter* pCtx, lmqString* pPath);
+LMQ_API lmqRV lmqGif_exportAnimation(lmqGifExporter* pCtx, lmqString* pPath);
+/* LMQRV_FALSE while the worker writes; collects the capture otherwise. */
+LMQ_API lmqRV lmqGif_didExport(lmqGifExporter* pCtx);
+/* Collects the capture, blocking until its worker has ended. */
+LMQ_API lmqRV lmqGif_waitExport(lmqGifExporter* pCtx);
+
+/* ---- file writers (worker thread) --------------------------------------- */
+LMQ_API lmqRV lmqGif_writeHeader(lmqGifExporter* pCtx);
+LMQ_API lmqRV lmqGif_writeLogicalDesc(lmqGifExporter* pCtx);
+LMQ_API lmqRV lmqGif_writeNAB(lmqGifExporter* pCtx);
+LMQ_API lmqRV lmqGif_writeComment(lmqGifExporter* pCtx);
+LMQ_API lmqRV lmqGif_writeFrame(lmqGifExporter* pCtx);
+LMQ_API lmqRV lmqGif_writeGCE(lmqGifExporter* pCtx);
+LMQ_API lmqRV lmqGif_writeImageDescriptor(lmqGifExporter* pCtx);
+LMQ_API lmqRV lmqGif_writeTrailer(lmqGifExporter* pCtx);
+
+/* ---- encoding (worker thread) ------------------------------------------- */
+/* Frame curFrame into palette and indices; its file is deleted. */
+LMQ_API lmqRV lmqGif_readFrame(lmqGifExporter* pCtx);
+LMQ_API lmqRV lmqGif_writeLZWData(lmqGifExporter* pCtx);
+LMQ_API lmqRV lmqGif_writeBitwiseWord(lmqGifExporter* pCtx, int word);
+LMQ_API lmqRV lmqGif_writeDataSubBlock(lmqGifExporter* pCtx, unsigned char* pData, int len);
+
+LMQ_EXTERN_C_END
+
+#endif

@@ -1,0 +1,61 @@
+/*
+ * lmqText: a typewriter text box. The text is revealed character by
+ * character as update steps pass, wrapped into lines of a fixed number of
+ * characters by writing line feeds into the text itself, scrolled so the
+ * newest line stays visible, and drawn in screen space with a bitmap font
+ * (one spriteset tile per printable character, '!' first). Nothing here logs.
+ */
+#ifndef LMQ_TEXT_H
+#define LMQ_TEXT_H
+
+#include <Lumaq/lmqTypes.h>
+#include <Lumaq/lmqError.h>
+
+LMQ_EXTERN_C_BEGIN
+
+typedef struct stLMQText {
+    char lastChar;      /* the next character to reveal, as of the last update; 0: none */
+    int x;              /* top-left corner in backbuffer pixels */
+    int y;
+    int charDelay;      /* ms after a character that another one follows */
+    int wordDelay;      /* ms after the last character of a word */
+    int blankDelay;     /* ms after a space or a line feed */
+    int curDelay;       /* ms left before the next reveal */
+    int lineStart;      /* index of the first character of the line being typed */
+    int lineCount;      /* line feeds among the revealed characters */
+    int strLen;         /* 0: no text */
+    int curPos;         /* characters revealed */
+    int curLine;        /* first line shown */
+    int maxWidth;       /* characters per line */
+    int maxLines;       /* lines shown */
+    int firstTile;      /* the font's tile for '!' */
+    int worldBound;     /* non-zero: placed in world space, not drawn */
+    lmqSpriteset* pSset; /* the font, borrowed */
+    lmqString* pStr;     /* the text, copied or borrowed */
+} lmqText;
+
+LMQ_API lmqRV lmqText_getNew(lmqText** ppCtx);
+LMQ_API lmqRV lmqText_free(lmqText** ppCtx);
+LMQ_API lmqRV lmqText_init(lmqText* pCtx, int x, int y, int maxWidth, int maxLines, int delay, int bindToWorld,
+                           lmqSpriteset* pSset, int firstTile);
+LMQ_API lmqRV lmqText_clean(lmqText* pCtx);
+/* doCopy 0 borrows pStr: wrapping then writes line feeds into the caller's buffer. */
+LMQ_API lmqRV lmqText_setText(lmqText* pCtx, const char* pStr, int len, int doCopy);
+LMQ_API lmqRV lmqText_setPosition(lmqText* pCtx, int x, int y);
+LMQ_API lmqRV lmqText_setDimensions(lmqText* pCtx, int maxWidth, int maxLines);
+LMQ_API lmqRV lmqText_setTypingAnimation(lmqText* pCtx, int delay);
+LMQ_API lmqRV lmqText_setRenderSpace(lmqText* pCtx, int bindToWorld);
+LMQ_API lmqRV lmqText_setSpriteset(lmqText* pCtx, lmqSpriteset* pSset, int firstTile);
+LMQ_API lmqRV lmqText_didFinish(lmqText* pCtx);
+LMQ_API lmqRV lmqText_forceFinish(lmqText* pCtx);
+LMQ_API lmqRV lmqText_getJustRendered(char* pChar, lmqText* pCtx);
+LMQ_API lmqRV lmqText_moveLineUp(lmqText* pCtx);
+LMQ_API lmqRV lmqText_moveLineDown(lmqText* pCtx);
+LMQ_API lmqRV lmqText_normalize(lmqText* pCtx);
+LMQ_API lmqRV lmqText_update(lmqText* pText, lmqCtx* pCtx);
+/* Screen space only: a box bound to the world answers LMQRV_FUNCTION_NOT_IMPLEMENTED. */
+LMQ_API lmqRV lmqText_draw(lmqText* pText, lmqCtx* pCtx);
+
+LMQ_EXTERN_C_END
+
+#endif

@@ -1,0 +1,305 @@
+/*
+ * lmqSave: IDs and small values in one binary file of tuples (ID length, ID,
+ * data length, data) in the per-user directory, version tuple first.
+ * The save object remembers the tuple the file position belongs to, so a
+ * lookup starts there and wraps around the file once; values are rewritten
+ * in place and tuples never move. Depends on lmqFile for the stream and on
+ * the context's logger, which every failed check and progress step writes to.
+ */
+#include <cstdlib>
+#include <cstring>
+#include <cstdint>
+
+#include <Lumaq/lmqSave.h>
+#include <Lumaq/core/lmqFile_bkend.h>
+#include <Lumaq/lumaq.h>
+#include <Lumaq_int/lmqLogLine.h>
+
+#define LMQ_SAVE_VERSION_ID "lmqSave"
+#define LMQ_SAVE_VERSION_ID_LEN 7
+#define LMQ_SAVE_VERSION 0x00010000
+#define LMQ_SAVE_INT_LEN 4
+
+/* A failed check writes its assert line (when the object has a logger yet)
+   and returns its code; a log that cannot be written wins, since the caller
+   must learn that its log is broken. */
+#define LMQ_SAVE_FAIL(pSave, code)                                  \
+    do {                                                            \
+        lmqRV saveCode_ = (code);                                   \
+        if ((pSave)->pLog) {                                        \
+            lmqRV saveLogRv_ = LMQ_LOG_ERROR((pSave)->pLog, saveCode_); \
+            if (saveLogRv_ != LMQRV_OK) return saveLogRv_;          \
+        }                                                           \
+        return saveCode_;                                           \
+    } while (0)
+
+#define LMQ_SAVE_ASSERT(pSave, cond, code)              \
+    do {                                                \
+        if (!(cond)) LMQ_SAVE_FAIL(pSave, code);        \
+    } while (0)
+
+#define LMQ_SAVE_CHECK(pSave, expr)                     \
+    do {                                                \
+        lmqRV saveRv_ = (expr);                         \
+        if (saveRv_ != LMQRV_OK) LMQ_SAVE_FAIL(pSave, saveRv_); \
+    } while (0)
+
+/* Progress at debug level; a failed write ends the operation. */
+#define LMQ_SAVE_DEBUG(pSave, text, ...)                                              \
+    do {                                                                              \
+        lmqRV saveLogRv_ = LMQ_LOG_PROGRESS((pSave)->pLog, lmqLog_debug, text __VA_OPT__(,) __VA_ARGS__); \
+        if (saveLogRv_ != LMQRV_OK) return saveLogRv_;                                \
+    } while (0)
+
+static void lmqSave_clearTuple(lmqSave* pSave) { memset(&pSave->curTuple, 0, sizeof(pSave->curTuple)); }
+
+static lmqRV lmqSave_tuplecmp(const lmqSaveTuple* pTuple, const char* pId, int len) {
+    if (pTuple->idLen != len) return LMQRV_FALSE;
+    return memcmp(pTuple->pId, pId, (size_t)len) == 0 ? LMQRV_TRUE : LMQRV_FALSE;
+}
+
+/* The ID checks every lookup shares, in their fixed order. */
+static lmqRV lmqSave_checkId(lmqSave* pSave, const char* pId, int len) {
+    LMQ_SAVE_ASSERT(pSave, pId, LMQRV_ARGUMENTS_BAD);
+    LMQ_SAVE_ASSERT(pSave, len >= 1, LMQRV_ARGUMENTS_BAD);
+    LMQ_SAVE_ASSERT(pSave, len <= LMQ_SAVE_MAX_LEN, LMQRV_SAVE_ID_TOO_LONG);
+    return LMQRV_OK;
+}
+
+static lmqRV lmqSave_checkBound(lmqSave* pSave) {
+    LMQ_SAVE_ASSERT(pSave, pSave->pFile, LMQRV_SAVE_NOT_BOUND);
+    return LMQRV_OK;
+}
+
+/* Reads one tuple header into the current tuple; *pCounter advances by the
+   bytes read, so the scan knows where it is without asking the stream. */
+static lmqRV lmqSave_readTupleHeader(lmqSave* pSave, int64_t* pCounter) {
+    lmqSaveTuple* pTuple = &pSave->curTuple;
+    char idLen = 0;
+    LMQ_SAVE_CHECK(pSave, lmqFile_readChar(&idLen, pSave->pFile));
+    int got = 0;
+    /* The ID buffer holds any length a byte can give, damaged files included. */
+    LMQ_SAVE_CHECK(pSave, lmqFile_readBytes((unsigned char*)pTuple->pId, &got, pSave->pFile, (unsigned char)idLen));
+    pTuple->idLen = (unsigned char)got;
+    char dataLen = 0;
+    LMQ_SAVE_CHECK(pSave, lmqFile_readChar(&dataLen, pSave->pFile));
+    pTuple->dataLen = (unsigned char)dataLen;
+    *pCounter += 2 + got;
+    return LMQRV_OK;
+}
+
+/* Visits each tuple at most once: from the start to the end of the file,
+   then from offset 0 back to the start. */
+static lmqRV lmqSave_scan(lmqSave* pSave, const char* pId, int len, int64_t start, int64_t size) {
+    int64_t counter = start;
+    int wrapped = 0;
+    for (;;) {
+        if (!wrapped && counter >= size) {
+            LMQ_SAVE_CHECK(pSave, lmqFile_rewind(pSave->pFile));
+            counter = 0;
+            wrapped = 1;
+            LMQ_SAVE_DEBUG(pSave, "Just looped!\n");
+        }
+        if (wrapped && counter >= start) {
+            LMQ_SAVE_DEBUG(pSave, "Failed to find ID\n");
+            return LMQRV_SAVE_ID_NOT_FOUND;
+        }
+        lmqRV rv = lmqSave_readTupleHeader(pSave, &counter);
+        if (rv != LMQRV_OK) return rv;
+        LMQ_SAVE_DEBUG(pSave, "Just found tuple \"%*s\" (dataLen: %i)\n", (int)pSave->curTuple.idLen,
+                       pSave->curTuple.pId, (int)pSave->curTuple.dataLen);
+        if (lmqSave_tuplecmp(&pSave->curTuple, pId, len) == LMQRV_TRUE) {
+            LMQ_SAVE_DEBUG(pSave, "Tuple found!\n");
+            return LMQRV_OK;
+        }
+        counter += pSave->curTuple.dataLen;
+        LMQ_SAVE_CHECK(pSave, lmqFile_seek(pSave->pFile, pSave->curTuple.dataLen));
+    }
+}
+
+static lmqRV lmqSave_searchFromCurrent(lmqSave* pSave, const char* pId, int len) {
+    LMQ_SAVE_DEBUG(pSave, "Searching tuple \"%*s\"...\n", len, pId);
+    if (pSave->curTuple.idLen != 0) {
+        if (lmqSave_tuplecmp(&pSave->curTuple, pId, len) == LMQRV_TRUE) {
+            LMQ_SAVE_DEBUG(pSave, "Already pointing to it!\n");
+            return LMQRV_OK;
+        }
+        LMQ_SAVE_CHECK(pSave, lmqFile_seek(pSave->pFile, pSave->curTuple.dataLen));
+    }
+    int size = 0;
+    int start = 0;
+    LMQ_SAVE_CHECK(pSave, lmqFile_getSize(&size, pSave->pFile));
+    LMQ_SAVE_CHECK(pSave, lmqFile_getPos(&start, pSave->pFile));
+    LMQ_SAVE_DEBUG(pSave, "Current file size: %i\n", size);
+    LMQ_SAVE_DEBUG(pSave, "Starting from positiong %i...\n", start);
+    return lmqSave_scan(pSave, pId, len, start, size);
+}
+
+/* The search behind every lookup, once the arguments are checked: a failure
+   leaves no tuple current, since the position is then unknown. */
+static lmqRV lmqSave_search(lmqSave* pSave, const char* pId, int len) {
+    lmqRV rv = lmqSave_searchFromCurrent(pSave, pId, len);
+    if (rv != LMQRV_OK) lmqSave_clearTuple(pSave);
+    return rv;
+}
+
+/* Appends a tuple header up to its ID; the caller writes the data length
+   byte and the data. */
+static lmqRV lmqSave_writeID(lmqSave* pSave, const char* pId, int len) {
+    LMQ_SAVE_DEBUG(pSave, "Adding ID \"%*s\"...\n", len, pId);
+    int size = 0;
+    LMQ_SAVE_CHECK(pSave, lmqFile_getSize(&size, pSave->pFile));
+    LMQ_SAVE_CHECK(pSave, lmqFile_rewind(pSave->pFile));
+    LMQ_SAVE_CHECK(pSave, lmqFile_seek(pSave->pFile, size));
+    LMQ_SAVE_CHECK(pSave, lmqFile_writeChar(pSave->pFile, (unsigned char)len));
+    LMQ_SAVE_CHECK(pSave, lmqFile_writeBytes(pSave->pFile, (const unsigned char*)pId, len));
+    memcpy(pSave->curTuple.pId, pId, (size_t)len);
+    pSave->curTuple.idLen = (unsigned char)len;
+    pSave->curTuple.dataLen = 0;
+    return LMQRV_OK;
+}
+
+static lmqRV lmqSave_appendTuple(lmqSave* pSave, const char* pId, int len, int dataLen) {
+    lmqRV rv = lmqSave_writeID(pSave, pId, len);
+    if (rv != LMQRV_OK) return rv;
+    LMQ_SAVE_CHECK(pSave, lmqFile_writeChar(pSave->pFile, (unsigned char)dataLen));
+    pSave->curTuple.dataLen = (unsigned char)dataLen;
+    return LMQRV_OK;
+}
+
+/* Makes the tuple of an ID current, appending it when missing; a known ID
+   keeps its data length for good. */
+static lmqRV lmqSave_findOrAppend(lmqSave* pSave, const char* pId, int len, int dataLen) {
+    lmqRV rv = lmqSave_search(pSave, pId, len);
+    if (rv == LMQRV_SAVE_ID_NOT_FOUND) return lmqSave_appendTuple(pSave, pId, len, dataLen);
+    if (rv != LMQRV_OK) return rv;
+    LMQ_SAVE_ASSERT(pSave, pSave->curTuple.dataLen == dataLen, LMQRV_SAVE_INVALID_DATA_LEN);
+    return LMQRV_OK;
+}
+
+/* Every data access leaves the position back at the start of the data. */
+static lmqRV lmqSave_backToData(lmqSave* pSave) {
+    LMQ_SAVE_CHECK(pSave, lmqFile_seek(pSave->pFile, -(int)pSave->curTuple.dataLen));
+    return LMQRV_OK;
+}
+
+lmqRV lmqSave_getNew(lmqSave** ppCtx) {
+    if (!ppCtx) return LMQRV_ARGUMENTS_BAD;
+    lmqSave* pSave = (lmqSave*)calloc(1, sizeof(lmqSave));
+    if (!pSave) return LMQRV_ALLOC_FAILED;
+    *ppCtx = pSave;
+    return LMQRV_OK;
+}
+
+lmqRV lmqSave_free(lmqSave** ppCtx) {
+    if (!ppCtx || !*ppCtx) return LMQRV_ARGUMENTS_BAD;
+    if ((*ppCtx)->pFile) lmqFile_free(&(*ppCtx)->pFile);
+    free(*ppCtx);
+    *ppCtx = NULL;
+    return LMQRV_OK;
+}
+
+static lmqRV lmqSave_createFile(lmqSave* pSave, lmqCtx* pCtx, const char* pFilename, int len) {
+    LMQ_SAVE_DEBUG(pSave, "Creating a new file...\n");
+    LMQ_SAVE_CHECK(pSave, lmqFile_openLocal(pSave->pFile, pCtx, pFilename, len, "w+b"));
+    LMQ_SAVE_CHECK(pSave, lmqSave_write(pSave, LMQ_SAVE_VERSION_ID, LMQ_SAVE_VERSION_ID_LEN, LMQ_SAVE_VERSION));
+    LMQ_SAVE_CHECK(pSave, lmqFile_close(pSave->pFile));
+    lmqSave_clearTuple(pSave);
+    return lmqFile_openLocal(pSave->pFile, pCtx, pFilename, len, "r+b");
+}
+
+lmqRV lmqSave_bind(lmqSave* pSave, lmqCtx* pCtx, const char* pFilename, int len) {
+    if (!pSave || !pCtx || !pFilename || len < 1) return LMQRV_ARGUMENTS_BAD;
+    lmqRV rv = lmq_getLogger(&pSave->pLog, pCtx);
+    if (rv != LMQRV_OK) return rv;
+    LMQ_SAVE_DEBUG(pSave, "Binding \"%*s\" to a save file...\n", len, pFilename);
+    LMQ_SAVE_CHECK(pSave, lmqFile_getNew(&pSave->pFile));
+    rv = lmqFile_openLocal(pSave->pFile, pCtx, pFilename, len, "r+b");
+    if (rv == LMQRV_FILE_NOT_FOUND) rv = lmqSave_createFile(pSave, pCtx, pFilename, len);
+    LMQ_SAVE_CHECK(pSave, rv);
+    LMQ_SAVE_CHECK(pSave, lmqSave_read(&pSave->version, pSave, LMQ_SAVE_VERSION_ID, LMQ_SAVE_VERSION_ID_LEN));
+    LMQ_SAVE_DEBUG(pSave, "File opened! Version 0x%x\n", pSave->version);
+    return LMQRV_OK;
+}
+
+lmqRV lmqSave_close(lmqSave* pCtx) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    if (!pCtx->pFile) return LMQRV_OK;
+    LMQ_SAVE_CHECK(pCtx, lmqFile_close(pCtx->pFile));
+    LMQ_SAVE_DEBUG(pCtx, "Save file closed\n");
+    lmqSave_clearTuple(pCtx);
+    return LMQRV_OK;
+}
+
+lmqRV lmqSave_erase(lmqSave* pCtx) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    LMQ_CHECK(lmqSave_checkBound(pCtx));
+    LMQ_SAVE_DEBUG(pCtx, "Erasing file...\n");
+    LMQ_SAVE_CHECK(pCtx, lmqFile_erase(pCtx->pFile));
+    lmqSave_clearTuple(pCtx);
+    LMQ_SAVE_CHECK(pCtx, lmqSave_write(pCtx, LMQ_SAVE_VERSION_ID, LMQ_SAVE_VERSION_ID_LEN, LMQ_SAVE_VERSION));
+    return LMQRV_OK;
+}
+
+lmqRV lmqSave_findId(lmqSave* pCtx, const char* pId, int len) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    LMQ_CHECK(lmqSave_checkId(pCtx, pId, len));
+    LMQ_CHECK(lmqSave_checkBound(pCtx));
+    return lmqSave_search(pCtx, pId, len);
+}
+
+lmqRV lmqSave_write(lmqSave* pCtx, const char* pId, int len, int value) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    LMQ_CHECK(lmqSave_checkId(pCtx, pId, len));
+    LMQ_CHECK(lmqSave_checkBound(pCtx));
+    LMQ_SAVE_DEBUG(pCtx, "Writing value (\"%*s\", %i) to file\n", len, pId, value);
+    LMQ_CHECK(lmqSave_findOrAppend(pCtx, pId, len, LMQ_SAVE_INT_LEN));
+    LMQ_SAVE_CHECK(pCtx, lmqFile_writeWord(pCtx->pFile, value));
+    return lmqSave_backToData(pCtx);
+}
+
+lmqRV lmqSave_read(int* pValue, lmqSave* pCtx, const char* pId, int len) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    LMQ_SAVE_ASSERT(pCtx, pValue, LMQRV_ARGUMENTS_BAD);
+    LMQ_CHECK(lmqSave_checkId(pCtx, pId, len));
+    LMQ_CHECK(lmqSave_checkBound(pCtx));
+    LMQ_SAVE_DEBUG(pCtx, "Retrieving \"%*s\"'s value...\n", len, pId);
+    LMQ_CHECK(lmqSave_search(pCtx, pId, len));
+    LMQ_SAVE_ASSERT(pCtx, pCtx->curTuple.dataLen == LMQ_SAVE_INT_LEN, LMQRV_SAVE_INVALID_DATA_LEN);
+    int value = 0;
+    LMQ_SAVE_CHECK(pCtx, lmqFile_readWord(&value, pCtx->pFile));
+    LMQ_SAVE_DEBUG(pCtx, "Found value %i\n", value);
+    LMQ_CHECK(lmqSave_backToData(pCtx));
+    *pValue = value;
+    return LMQRV_OK;
+}
+
+lmqRV lmqSave_writeData(lmqSave* pCtx, const char* pId, int len, const unsigned char* pData, int numBytes) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    LMQ_CHECK(lmqSave_checkId(pCtx, pId, len));
+    LMQ_SAVE_ASSERT(pCtx, pData, LMQRV_ARGUMENTS_BAD);
+    LMQ_SAVE_ASSERT(pCtx, numBytes >= 1, LMQRV_ARGUMENTS_BAD);
+    LMQ_SAVE_ASSERT(pCtx, numBytes <= LMQ_SAVE_MAX_LEN, LMQRV_SAVE_DATA_TOO_LONG);
+    LMQ_CHECK(lmqSave_checkBound(pCtx));
+    LMQ_CHECK(lmqSave_findOrAppend(pCtx, pId, len, numBytes));
+    LMQ_SAVE_CHECK(pCtx, lmqFile_writeBytes(pCtx->pFile, pData, numBytes));
+    return lmqSave_backToData(pCtx);
+}
+
+lmqRV lmqSave_readData(unsigned char* pData, int* pNumBytes, lmqSave* pCtx, const char* pId, int len) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    LMQ_SAVE_ASSERT(pCtx, pData, LMQRV_ARGUMENTS_BAD);
+    LMQ_SAVE_ASSERT(pCtx, pNumBytes, LMQRV_ARGUMENTS_BAD);
+    LMQ_CHECK(lmqSave_checkId(pCtx, pId, len));
+    LMQ_CHECK(lmqSave_checkBound(pCtx));
+    LMQ_CHECK(lmqSave_search(pCtx, pId, len));
+    /* A damaged length byte may claim up to 255 bytes: never write past the
+       127 bytes a caller is promised to need. */
+    LMQ_SAVE_ASSERT(pCtx, pCtx->curTuple.dataLen <= LMQ_SAVE_MAX_LEN, LMQRV_SAVE_DATA_TOO_LONG);
+    int got = 0;
+    LMQ_SAVE_CHECK(pCtx, lmqFile_readBytes(pData, &got, pCtx->pFile, pCtx->curTuple.dataLen));
+    LMQ_SAVE_ASSERT(pCtx, got == pCtx->curTuple.dataLen, LMQRV_INTERNAL_ERROR);
+    LMQ_CHECK(lmqSave_backToData(pCtx));
+    *pNumBytes = pCtx->curTuple.dataLen;
+    return LMQRV_OK;
+}

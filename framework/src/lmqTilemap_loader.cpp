@@ -1,0 +1,161 @@
+/*
+ * lmqTilemap_loader: reads a ".lmq" tilemap file from the assets. Entries
+ * ("area", "type", "anim", "map") may come in any order and any number of
+ * times; a later map replaces the size and tiles. Type names are looked up
+ * in the caller's dictionary. Every failure is logged as an assert line of
+ * this loader; a failed load keeps what the earlier entries changed.
+ * Depends on the tokenizer, lmqFile, the context's logger and the tilemap.
+ */
+#include <cstring>
+
+#include <Lumaq/lmqParser.h>
+#include <Lumaq/lumaq.h>
+#include <Lumaq_int/lmqLogLine.h>
+#include <Lumaq_int/lmqTilemap_int.h>
+
+/* What one load works with; the file and token buffer are released by
+   lmqTilemap_loadf whatever the outcome. */
+typedef struct stLMQTilemapLoad {
+    lmqTilemap* pMap;
+    lmqLog* pLog;
+    lmqFile* pFile;
+    char* pToken;
+    int tokenLen;
+    const char* const* pDictNames;
+    const int* pDictTypes;
+    int dictLen;
+    int didReadMap;
+} lmqTilemapLoad;
+
+/* The assert line of a failure; a log that cannot be written ends the load
+   with its own code. */
+static lmqRV lmqTilemap_fail(lmqLog* pLog, lmqRV code) {
+    lmqRV logRv = LMQ_LOG_ERROR(pLog, code);
+    return logRv != LMQRV_OK ? logRv : code;
+}
+
+#define LMQ_LOAD_CHECK(pLog, expr)                                      \
+    do {                                                                \
+        lmqRV lmqLoadRv_ = (expr);                                      \
+        if (lmqLoadRv_ != LMQRV_OK) return lmqTilemap_fail(pLog, lmqLoadRv_); \
+    } while (0)
+
+static lmqRV lmqTilemap_readInt(int* pVal, lmqTilemapLoad* pLoad) {
+    LMQ_LOAD_CHECK(pLoad->pLog, lmqParser_parseInt(pVal, pLoad->pFile));
+    return LMQRV_OK;
+}
+
+/* Reads a type name and gives the user type the dictionary maps it to. */
+static lmqRV lmqTilemap_readTypeName(int* pType, lmqTilemapLoad* pLoad) {
+    LMQ_LOAD_CHECK(pLoad->pLog, lmqParser_getString(&pLoad->pToken, &pLoad->tokenLen, pLoad->pFile));
+    for (int i = 0; i < pLoad->dictLen; i++) {
+        const char* pName = pLoad->pDictNames[i];
+        if (pName && strcmp(pName, pLoad->pToken) == 0) {
+            *pType = pLoad->pDictTypes[i];
+            return LMQRV_OK;
+        }
+    }
+    return lmqTilemap_fail(pLoad->pLog, LMQRV_PARSER_ERROR);
+}
+
+static lmqRV lmqTilemap_loadArea(lmqTilemapLoad* pLoad) {
+    LMQ_CHECK(LMQ_LOG_PROGRESS(pLoad->pLog, lmqLog_info, "Got an 'area' token but can't handle it, yet\n"));
+    int type = 0, x = 0, y = 0, w = 0, h = 0;
+    LMQ_CHECK(lmqTilemap_readTypeName(&type, pLoad));
+    LMQ_CHECK(lmqTilemap_readInt(&x, pLoad));
+    LMQ_CHECK(lmqTilemap_readInt(&y, pLoad));
+    LMQ_CHECK(lmqTilemap_readInt(&w, pLoad));
+    LMQ_CHECK(lmqTilemap_readInt(&h, pLoad));
+    return lmqTilemap_addArea(pLoad->pMap, x, y, w, h, type);
+}
+
+static lmqRV lmqTilemap_loadType(lmqTilemapLoad* pLoad) {
+    int type = 0, tile = 0;
+    LMQ_CHECK(lmqTilemap_readTypeName(&type, pLoad));
+    LMQ_CHECK(lmqTilemap_readInt(&tile, pLoad));
+    LMQ_LOAD_CHECK(pLoad->pLog, lmqTilemap_addTileType(pLoad->pMap, tile, type));
+    return LMQRV_OK;
+}
+
+static lmqRV lmqTilemap_loadAnim(lmqTilemapLoad* pLoad) {
+    return LMQ_LOG_PROGRESS(pLoad->pLog, lmqLog_info, "Got an 'anim' token but can't handle it, yet\n");
+}
+
+static lmqRV lmqTilemap_loadMap(lmqTilemapLoad* pLoad) {
+    lmqTilemap* pMap = pLoad->pMap;
+    int width = 0, height = 0;
+    LMQ_CHECK(lmqTilemap_readInt(&width, pLoad));
+    LMQ_CHECK(lmqTilemap_readInt(&height, pLoad));
+    LMQ_LOAD_CHECK(pLoad->pLog, lmqTilemap_setDimensions(pMap, width, height));
+    int cells = width * height; /* fits: setDimensions refused larger maps */
+    for (int i = 0; i < cells; i++) LMQ_CHECK(lmqTilemap_readInt(&pMap->pData[i], pLoad));
+    lmqRV rv = lmqTilemap_recalculateAreas(pMap);
+    if (rv != LMQRV_OK && rv != LMQRV_TILEMAP_NO_TILETYPE) return lmqTilemap_fail(pLoad->pLog, rv);
+    pLoad->didReadMap = 1;
+    return LMQRV_OK;
+}
+
+typedef struct stLMQTilemapEntry {
+    const char* pKeyword;
+    int keywordLen;
+    lmqRV (*load)(lmqTilemapLoad* pLoad);
+} lmqTilemapEntry;
+
+static const lmqTilemapEntry lmqTilemap_entries[] = {
+    {"area", 4, lmqTilemap_loadArea},
+    {"type", 4, lmqTilemap_loadType},
+    {"anim", 4, lmqTilemap_loadAnim},
+    {"map", 3, lmqTilemap_loadMap},
+};
+
+/* One entry at the current position, chosen by its keyword. */
+static lmqRV lmqTilemap_loadEntry(lmqTilemapLoad* pLoad) {
+    for (const lmqTilemapEntry& entry : lmqTilemap_entries) {
+        lmqRV rv = lmqParser_parseString(pLoad->pFile, entry.pKeyword, entry.keywordLen);
+        if (rv == LMQRV_TRUE) return entry.load(pLoad);
+        if (rv != LMQRV_FALSE) return lmqTilemap_fail(pLoad->pLog, rv);
+    }
+    return lmqTilemap_fail(pLoad->pLog, LMQRV_READ_ERROR);
+}
+
+static lmqRV lmqTilemap_finishLoad(lmqTilemapLoad* pLoad) {
+    if (!pLoad->didReadMap) return lmqTilemap_fail(pLoad->pLog, LMQRV_TILEMAP_NO_TILEMAP_PARSED);
+    LMQ_CHECK(LMQ_LOG_PROGRESS(pLoad->pLog, lmqLog_info, "Tilemap parsed!\n"));
+    lmqRV rv = lmqTilemap_recacheAnimations(pLoad->pMap);
+    if (rv != LMQRV_OK && rv != LMQRV_TILEMAP_NO_TILEANIM) return lmqTilemap_fail(pLoad->pLog, rv);
+    return LMQRV_OK;
+}
+
+static lmqRV lmqTilemap_readEntries(lmqTilemapLoad* pLoad, lmqCtx* pCtx, const char* pFilename, int filenameLen) {
+    LMQ_LOAD_CHECK(pLoad->pLog, lmqFile_getNew(&pLoad->pFile));
+    LMQ_LOAD_CHECK(pLoad->pLog, lmqFile_openAsset(pLoad->pFile, pCtx, pFilename, filenameLen, 1));
+    pLoad->pMap->pTTypes.used = 0;
+    for (;;) {
+        lmqRV rv = lmqFile_didFinish(pLoad->pFile);
+        if (rv == LMQRV_TRUE) return lmqTilemap_finishLoad(pLoad);
+        if (rv != LMQRV_FALSE) return lmqTilemap_fail(pLoad->pLog, rv);
+        LMQ_CHECK(lmqTilemap_loadEntry(pLoad));
+    }
+}
+
+lmqRV lmqTilemap_loadf(lmqTilemap* pTMap, lmqCtx* pCtx, const char* pFilename, int filenameLen,
+                       const char* const* pDictNames, const int* pDictTypes, int dictLen) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    lmqLog* pLog = NULL;
+    lmqRV rv = lmq_getLogger(&pLog, pCtx);
+    if (rv != LMQRV_OK) return rv;
+    if (!pTMap || !pFilename || filenameLen < 1 || !pDictNames || !pDictTypes || dictLen < 1)
+        return lmqTilemap_fail(pLog, LMQRV_ARGUMENTS_BAD);
+    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Parsing tilemap \"%*s\"\n", filenameLen, pFilename));
+
+    lmqTilemapLoad load = {};
+    load.pMap = pTMap;
+    load.pLog = pLog;
+    load.pDictNames = pDictNames;
+    load.pDictTypes = pDictTypes;
+    load.dictLen = dictLen;
+    rv = lmqTilemap_readEntries(&load, pCtx, pFilename, filenameLen);
+    if (load.pFile) lmqFile_free(&load.pFile);
+    free(load.pToken);
+    return rv;
+}

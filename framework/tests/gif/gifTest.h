@@ -1,0 +1,52 @@
+/*
+ * GIF test support: a small reader of GIF89a files written from the file
+ * format alone (blocks, sub-blocks and a plain LZW decoder), so bit-level
+ * results can be checked independently of the encoder's own code, and the
+ * pixels of a file as ImageMagick decodes them.
+ */
+#ifndef LMQ_GIF_TEST_H
+#define LMQ_GIF_TEST_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace giftest {
+
+struct Frame {
+    bool hasGce = false;
+    int gcePacked = -1;
+    int delay = -1;
+    int left = -1, top = -1, width = 0, height = 0, packed = 0;
+    std::vector<uint32_t> table; /* 0x00RRGGBB */
+    int minSize = 0;
+    std::vector<int> blockSizes;   /* sub-block lengths of the image data */
+    std::vector<uint8_t> packedData; /* the sub-blocks' bytes joined */
+    std::vector<uint8_t> indices;  /* decoded, first row first */
+    std::vector<int> codeWidths;   /* width of each code read, in order */
+    std::vector<int> codes;
+    bool decodedOk = false;
+};
+
+struct File {
+    std::string error; /* empty when the whole file parsed */
+    int width = 0, height = 0, lsdPacked = -1, background = -1, aspect = -1;
+    bool hasLoop = false;
+    std::vector<uint8_t> loopBlock; /* the 19 bytes of the looping extension */
+    std::vector<std::vector<uint8_t>> commentBlocks;
+    std::vector<Frame> frames;
+};
+
+File parse(const std::vector<uint8_t>& bytes);
+/* LZW-decodes joined sub-block bytes; false on a malformed stream. */
+bool decodeLzw(int minSize, const std::vector<uint8_t>& data, std::vector<uint8_t>* pOut,
+               std::vector<int>* pCodes, std::vector<int>* pWidths);
+
+/* Pixels of frame `frame` as 0x00RRGGBB, by `convert`; empty on failure. */
+std::vector<uint32_t> magickPixels(const std::string& path, int frame = 0);
+/* `identify -format "%w %h %T\n"`, one line per frame. */
+std::vector<std::string> magickFrames(const std::string& path);
+
+}  // namespace giftest
+
+#endif

@@ -1,0 +1,33 @@
+/*
+ * OpenGL 3 test support: a context on the OpenGL 3 backend with a window over
+ * a 160 x 120 backbuffer, its backend record, and pixels read back from the
+ * backbuffer framebuffer or the window with glReadPixels.
+ */
+#ifndef LMQ_GL3_TEST_H
+#define LMQ_GL3_TEST_H
+
+#include <string>
+
+#include "../../src/core/video/opengl3/lmqVideo_opengl3_int.h"
+#include "videoTest.h"
+
+namespace gl3test {
+
+/* lmq_init, the OpenGL 3 backend, and (unless wndWidth is 0) a window. */
+lmqCtx* newContext(int wndWidth = 640, int wndHeight = 480);
+lmqVideoGL3* videoOf(lmqCtx* ctx);
+
+/* The backbuffer framebuffer, top row first, as RGB. */
+vtest::Picture readBackbuffer(lmqCtx* ctx);
+/* The window's last presented frame, top row first: read from the back
+   buffer, which Mesa's software drivers keep across a swap (reading the
+   front buffer gives nothing under Xvfb). */
+vtest::Picture readWindow(lmqCtx* ctx);
+
+/* A spriteset of w x h tiles over a freshly loaded BMP fixture. */
+lmqSpriteset* loadSpriteset(lmqCtx* ctx, const std::string& name, const std::vector<unsigned char>& bmp, int w,
+                            int h, int colorKey = 0xff00ff);
+
+}  // namespace gl3test
+
+#endif
