@@ -152,7 +152,9 @@ bool reportAllocations(Frame& f) {
     return lumaq == raw;
 }
 
-/* ns per updateBegin + updateEnd + initDraw, the best of `rounds` runs of `calls`. */
+/* ns per updateBegin + updateEnd + initDraw, the best of `rounds` runs of
+ * `calls`: other work on the machine only ever adds time, so the best run is
+ * the closest to the calls' own cost. */
 double counterTrioNs(lmqCtx* ctx, long calls, int rounds) {
     lmqFPSCounter* counter = ctx->pCounter;
     double best = 1e30;
@@ -169,10 +171,12 @@ double counterTrioNs(lmqCtx* ctx, long calls, int rounds) {
 }
 
 bool reportCounterCalls(Frame& f) {
-    double small = counterTrioNs(f.scene.ctx, 1000, 200);
-    double large = counterTrioNs(f.scene.ctx, 1000000, 5);
+    (void)counterTrioNs(f.scene.ctx, 100000, 1); /* warm caches and clock */
+    double small = counterTrioNs(f.scene.ctx, 1000, 1000);
+    double large = counterTrioNs(f.scene.ctx, 1000000, 15);
     double ratio = large / small;
-    printf("counter updateBegin+updateEnd+initDraw: %.1f ns per call over 10^3, %.1f ns over 10^6 (ratio %.3f)\n",
+    printf("counter updateBegin+updateEnd+initDraw: %.1f ns per round of the three over 10^3 rounds, %.1f ns over "
+           "10^6 (ratio %.3f)\n",
            small, large, ratio);
     return large < 1000.0 && small < 1000.0 && ratio > 0.9 && ratio < 1.1;
 }
