@@ -38,6 +38,7 @@ protected:
         ASSERT_EQ(lmq_init(pGame->pCtx, "organization", 12, "base", 4), LMQRV_OK);
     }
     void TearDown() override {
+        gs_free();
         global_freeUserVar();
         if (pGame->pCtx) lmq_free(&pGame->pCtx);
         free(record);
