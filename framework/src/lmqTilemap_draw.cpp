@@ -61,25 +61,14 @@ lmqRV lmqTilemap_drawWith(lmqTilemap* pTMap, const lmqToolkitEnv* pEnv) {
     return LMQRV_OK;
 }
 
-static lmqToolkitEnv lmqTilemap_envOf(lmqCtx* pCtx) {
-    lmqToolkitEnv env = {};
-    env.pCtx = pCtx;
-    env.getElapsedTime = lmq_getElapsedTime;
-    env.getCameraPosition = lmq_getCameraPosition;
-    env.getCameraDimensions = lmq_getCameraDimensions;
-    env.spritesetGetDimension = lmqSpriteset_getDimension;
-    env.drawTile = lmq_drawTile;
-    return env;
-}
-
 lmqRV lmqTilemap_update(lmqTilemap* pTMap, lmqCtx* pCtx) {
     if (!pCtx || !pTMap) return LMQRV_ARGUMENTS_BAD;
-    lmqToolkitEnv env = lmqTilemap_envOf(pCtx);
+    lmqToolkitEnv env = lmqToolkitEnv_ofContext(pCtx);
     return lmqTilemap_updateWith(pTMap, &env);
 }
 
 lmqRV lmqTilemap_draw(lmqTilemap* pTMap, lmqCtx* pCtx) {
     if (!pTMap || !pCtx) return LMQRV_ARGUMENTS_BAD;
-    lmqToolkitEnv env = lmqTilemap_envOf(pCtx);
+    lmqToolkitEnv env = lmqToolkitEnv_ofContext(pCtx);
     return lmqTilemap_drawWith(pTMap, &env);
 }

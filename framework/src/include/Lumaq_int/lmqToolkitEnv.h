@@ -14,8 +14,6 @@
 
 LMQ_EXTERN_C_BEGIN
 
-typedef struct stLMQSprite lmqSprite;
-
 typedef struct stLMQToolkitEnv {
     lmqCtx* pCtx;
     /* length of the current update step */
@@ -32,6 +30,9 @@ typedef struct stLMQToolkitEnv {
     /* size of the view, for tilemaps that draw only what it shows */
     lmqRV (*getCameraDimensions)(int* pWidth, int* pHeight, lmqCtx* pCtx);
 } lmqToolkitEnv;
+
+/* The table over a live context: every slot bound to its context call. */
+lmqToolkitEnv lmqToolkitEnv_ofContext(lmqCtx* pCtx);
 
 LMQ_EXTERN_C_END
 
