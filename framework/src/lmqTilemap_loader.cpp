@@ -27,17 +27,23 @@ typedef struct stLMQTilemapLoad {
     int didReadMap;
 } lmqTilemapLoad;
 
-/* The assert line of a failure; a log that cannot be written ends the load
-   with its own code. */
-static lmqRV lmqTilemap_fail(lmqLog* pLog, lmqRV code) {
-    lmqRV logRv = LMQ_LOG_ERROR(pLog, code);
-    return logRv != LMQRV_OK ? logRv : code;
-}
+/* Every line of a load names the loader, whichever step writes it. */
+#define LMQ_LOADF_NAME "lmqTilemap_loadf"
+
+/* A log that cannot be written ends the load with its own code. */
+static lmqRV lmqTilemap_failed(lmqRV logRv, lmqRV code) { return logRv != LMQRV_OK ? logRv : code; }
+
+/* The assert line of a failure at the line of the check; `code` is read
+   twice, so pass a value, not a call. */
+#define LMQ_LOADF_FAIL(pLog, code) lmqTilemap_failed(LMQ_LOG_ERROR_AS((pLog), LMQ_LOADF_NAME, (code)), (code))
+
+#define LMQ_LOADF_INFO(pLog, text, ...) \
+    LMQ_LOG_PROGRESS_AS((pLog), LMQ_LOADF_NAME, lmqLog_info, text __VA_OPT__(,) __VA_ARGS__)
 
 #define LMQ_LOAD_CHECK(pLog, expr)                                      \
     do {                                                                \
         lmqRV lmqLoadRv_ = (expr);                                      \
-        if (lmqLoadRv_ != LMQRV_OK) return lmqTilemap_fail(pLog, lmqLoadRv_); \
+        if (lmqLoadRv_ != LMQRV_OK) return LMQ_LOADF_FAIL(pLog, lmqLoadRv_); \
     } while (0)
 
 static lmqRV lmqTilemap_readInt(int* pVal, lmqTilemapLoad* pLoad) {
@@ -55,11 +61,11 @@ static lmqRV lmqTilemap_readTypeName(int* pType, lmqTilemapLoad* pLoad) {
             return LMQRV_OK;
         }
     }
-    return lmqTilemap_fail(pLoad->pLog, LMQRV_PARSER_ERROR);
+    return LMQ_LOADF_FAIL(pLoad->pLog, LMQRV_PARSER_ERROR);
 }
 
 static lmqRV lmqTilemap_loadArea(lmqTilemapLoad* pLoad) {
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLoad->pLog, lmqLog_info, "Got an 'area' token but can't handle it, yet\n"));
+    LMQ_CHECK(LMQ_LOADF_INFO(pLoad->pLog, "Got an 'area' token but can't handle it, yet\n"));
     int type = 0, x = 0, y = 0, w = 0, h = 0;
     LMQ_CHECK(lmqTilemap_readTypeName(&type, pLoad));
     LMQ_CHECK(lmqTilemap_readInt(&x, pLoad));
@@ -78,7 +84,7 @@ static lmqRV lmqTilemap_loadType(lmqTilemapLoad* pLoad) {
 }
 
 static lmqRV lmqTilemap_loadAnim(lmqTilemapLoad* pLoad) {
-    return LMQ_LOG_PROGRESS(pLoad->pLog, lmqLog_info, "Got an 'anim' token but can't handle it, yet\n");
+    return LMQ_LOADF_INFO(pLoad->pLog, "Got an 'anim' token but can't handle it, yet\n");
 }
 
 static lmqRV lmqTilemap_loadMap(lmqTilemapLoad* pLoad) {
@@ -90,7 +96,7 @@ static lmqRV lmqTilemap_loadMap(lmqTilemapLoad* pLoad) {
     int cells = width * height; /* fits: setDimensions refused larger maps */
     for (int i = 0; i < cells; i++) LMQ_CHECK(lmqTilemap_readInt(&pMap->pData[i], pLoad));
     lmqRV rv = lmqTilemap_recalculateAreas(pMap);
-    if (rv != LMQRV_OK && rv != LMQRV_TILEMAP_NO_TILETYPE) return lmqTilemap_fail(pLoad->pLog, rv);
+    if (rv != LMQRV_OK && rv != LMQRV_TILEMAP_NO_TILETYPE) return LMQ_LOADF_FAIL(pLoad->pLog, rv);
     pLoad->didReadMap = 1;
     return LMQRV_OK;
 }
@@ -113,16 +119,16 @@ static lmqRV lmqTilemap_loadEntry(lmqTilemapLoad* pLoad) {
     for (const lmqTilemapEntry& entry : lmqTilemap_entries) {
         lmqRV rv = lmqParser_parseString(pLoad->pFile, entry.pKeyword, entry.keywordLen);
         if (rv == LMQRV_TRUE) return entry.load(pLoad);
-        if (rv != LMQRV_FALSE) return lmqTilemap_fail(pLoad->pLog, rv);
+        if (rv != LMQRV_FALSE) return LMQ_LOADF_FAIL(pLoad->pLog, rv);
     }
-    return lmqTilemap_fail(pLoad->pLog, LMQRV_READ_ERROR);
+    return LMQ_LOADF_FAIL(pLoad->pLog, LMQRV_READ_ERROR);
 }
 
 static lmqRV lmqTilemap_finishLoad(lmqTilemapLoad* pLoad) {
-    if (!pLoad->didReadMap) return lmqTilemap_fail(pLoad->pLog, LMQRV_TILEMAP_NO_TILEMAP_PARSED);
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLoad->pLog, lmqLog_info, "Tilemap parsed!\n"));
+    if (!pLoad->didReadMap) return LMQ_LOADF_FAIL(pLoad->pLog, LMQRV_TILEMAP_NO_TILEMAP_PARSED);
+    LMQ_CHECK(LMQ_LOADF_INFO(pLoad->pLog, "Tilemap parsed!\n"));
     lmqRV rv = lmqTilemap_recacheAnimations(pLoad->pMap);
-    if (rv != LMQRV_OK && rv != LMQRV_TILEMAP_NO_TILEANIM) return lmqTilemap_fail(pLoad->pLog, rv);
+    if (rv != LMQRV_OK && rv != LMQRV_TILEMAP_NO_TILEANIM) return LMQ_LOADF_FAIL(pLoad->pLog, rv);
     return LMQRV_OK;
 }
 
@@ -133,7 +139,7 @@ static lmqRV lmqTilemap_readEntries(lmqTilemapLoad* pLoad, lmqCtx* pCtx, const c
     for (;;) {
         lmqRV rv = lmqFile_didFinish(pLoad->pFile);
         if (rv == LMQRV_TRUE) return lmqTilemap_finishLoad(pLoad);
-        if (rv != LMQRV_FALSE) return lmqTilemap_fail(pLoad->pLog, rv);
+        if (rv != LMQRV_FALSE) return LMQ_LOADF_FAIL(pLoad->pLog, rv);
         LMQ_CHECK(lmqTilemap_loadEntry(pLoad));
     }
 }
@@ -145,8 +151,8 @@ lmqRV lmqTilemap_loadf(lmqTilemap* pTMap, lmqCtx* pCtx, const char* pFilename, i
     lmqRV rv = lmq_getLogger(&pLog, pCtx);
     if (rv != LMQRV_OK) return rv;
     if (!pTMap || !pFilename || filenameLen < 1 || !pDictNames || !pDictTypes || dictLen < 1)
-        return lmqTilemap_fail(pLog, LMQRV_ARGUMENTS_BAD);
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Parsing tilemap \"%*s\"\n", filenameLen, pFilename));
+        return LMQ_LOADF_FAIL(pLog, LMQRV_ARGUMENTS_BAD);
+    LMQ_CHECK(LMQ_LOADF_INFO(pLog, "Parsing tilemap \"%*s\"\n", filenameLen, pFilename));
 
     lmqTilemapLoad load = {};
     load.pMap = pTMap;

@@ -130,6 +130,15 @@ TEST_F(Loader, FailuresAreLoggedAtTheLoader) {
     EXPECT_EQ(1, count(assertLine(LMQRV_ARGUMENTS_BAD)));
 }
 
+TEST_F(Loader, EveryLineNamesTheLoader) {
+    ASSERT_EQ(LMQRV_OK, load("type wall 1\narea wall 0 0 8 8\nanim\nmap 1 1 1\n"));
+    EXPECT_EQ(LMQRV_PARSER_ERROR, load("type lava 1\nmap 1 1 0\n"));
+    EXPECT_EQ(LMQRV_READ_ERROR, load("what 1\n"));
+    EXPECT_EQ(LMQRV_ARGUMENTS_BAD, lmqTilemap_loadf(nullptr, ctx, "x", 1, kNames, kTypes, 3));
+    /* Parsing, area, anim, parsed; parsing, 127; parsing, 12; 5. */
+    EXPECT_EQ(std::vector<std::string>(9, "lmqTilemap_loadf"), tiles::logFunctionsOf("src/lmqTilemap_loader.cpp"));
+}
+
 TEST_F(Loader, MapWithoutSpritesetFailsAtTheAreaStep) {
     lmqTilemap* bare = nullptr;
     ASSERT_EQ(LMQRV_OK, lmqTilemap_getNew(&bare));

@@ -60,4 +60,15 @@ std::vector<std::string> logTexts() {
     return texts;
 }
 
+std::vector<std::string> logFunctionsOf(const std::string& sourcePath) {
+    const std::string head = "[" + sourcePath + " - ";
+    std::vector<std::string> names;
+    for (const std::string& line : lmqtest::readLines(lmqtest::userDir() + "game.log", true)) {
+        if (line.rfind(head, 0) != 0) continue;
+        size_t end = line.find(" (", head.size());
+        names.push_back(line.substr(head.size(), end == std::string::npos ? std::string::npos : end - head.size()));
+    }
+    return names;
+}
+
 }  // namespace tiles

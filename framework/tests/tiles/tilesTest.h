@@ -39,6 +39,9 @@ struct TextFile : LiveContext {
 
 /* Log lines of this process with date and location cut. */
 std::vector<std::string> logTexts();
+/* The functions named by the log lines written in one source file (its
+   path relative to framework/), in order. */
+std::vector<std::string> logFunctionsOf(const std::string& sourcePath);
 
 }  // namespace tiles
 

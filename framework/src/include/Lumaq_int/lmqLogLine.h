@@ -13,9 +13,11 @@
 #if defined(LMQ_DEBUG_LOG)
 #  define LMQ_LOG_PREFIX "[%s - %s (%d)] - "
 #  define LMQ_LOG_WHERE __FILE__, __func__, __LINE__
+#  define LMQ_LOG_WHERE_AS(func) __FILE__, (func), __LINE__
 #else
 #  define LMQ_LOG_PREFIX "[%s (%d)] - "
 #  define LMQ_LOG_WHERE __func__, __LINE__
+#  define LMQ_LOG_WHERE_AS(func) (func), __LINE__
 #endif
 
 /* Error line of a failed check; evaluates to the log call's result. */
@@ -23,9 +25,17 @@
     lmqLog_simpleLog((pLog), lmqLog_error, LMQ_LOG_PREFIX "Assert failed with code %i (\"%s\")\n", \
                      LMQ_LOG_WHERE, (int)(code), lmqError_dict[(int)(code)])
 
+/* The same line under the name of the operation a split-out step belongs
+   to: a step's lines must name the operation the caller called. */
+#define LMQ_LOG_ERROR_AS(pLog, func, code)                                                \
+    lmqLog_simpleLog((pLog), lmqLog_error, LMQ_LOG_PREFIX "Assert failed with code %i (\"%s\")\n", \
+                     LMQ_LOG_WHERE_AS(func), (int)(code), lmqError_dict[(int)(code)])
+
 /* Progress line: literal text (with its own conversions) after the prefix. */
 #define LMQ_LOG_PROGRESS(pLog, level, text, ...) \
     lmqLog_simpleLog((pLog), (level), LMQ_LOG_PREFIX text, LMQ_LOG_WHERE __VA_OPT__(,) __VA_ARGS__)
+#define LMQ_LOG_PROGRESS_AS(pLog, func, level, text, ...) \
+    lmqLog_simpleLog((pLog), (level), LMQ_LOG_PREFIX text, LMQ_LOG_WHERE_AS(func) __VA_OPT__(,) __VA_ARGS__)
 
 /* Silent check: return the code. */
 #define LMQ_ASSERT(cond, code)        \
