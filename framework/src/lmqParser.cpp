@@ -23,6 +23,22 @@
         return lmqFail_;                       \
     } while (0)
 
+/* The property steps are part of lmqParser_parseObject: their lines name it. */
+#define LMQ_PARSE_OBJECT_NAME "lmqParser_parseObject"
+
+#define LMQ_PARSER_FAIL_AS(pLog, func, code)           \
+    do {                                               \
+        lmqRV lmqFail_ = (code);                       \
+        (void)LMQ_LOG_ERROR_AS(pLog, func, lmqFail_);  \
+        return lmqFail_;                               \
+    } while (0)
+
+#define LMQ_PARSER_CHECK_AS(pLog, func, expr)                          \
+    do {                                                               \
+        lmqRV lmqRv_ = (expr);                                         \
+        if (lmqRv_ != LMQRV_OK) LMQ_PARSER_FAIL_AS(pLog, func, lmqRv_); \
+    } while (0)
+
 /* A failure after the entry's position was saved: back to it, then log. */
 #define LMQ_PARSER_RESTORE_FAIL(pParser, code)    \
     do {                                          \
@@ -109,12 +125,12 @@ lmqRV lmqParser_clean(lmqParser* pCtx) {
     return LMQRV_OK;
 }
 
-/* The checks every parse step starts with. */
-static lmqRV lmqParser_checkReady(lmqParser* pCtx) {
+/* The checks every parse step starts with, logged under that step's name. */
+static lmqRV lmqParser_checkReady(lmqParser* pCtx, const char* pFunc) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
     if (!pCtx->pFile) return LMQRV_PARSER_NOT_INITIALIZED;
     if (lmqFile_isOpen(pCtx->pFile) != LMQRV_TRUE) {
-        (void)LMQ_LOG_ERROR(pCtx->pLog, LMQRV_PARSER_NOT_INITIALIZED);
+        (void)LMQ_LOG_ERROR_AS(pCtx->pLog, pFunc, LMQRV_PARSER_NOT_INITIALIZED);
         return LMQRV_PARSER_NOT_INITIALIZED;
     }
     return LMQRV_OK;
@@ -131,7 +147,7 @@ static lmqRV lmqParser_ensureCapacity(char** ppBuf, int* pCap, long long needed)
 }
 
 static lmqRV lmqParser_parseStrType(lmqParser* pCtx) {
-    LMQ_CHECK(lmqParser_checkReady(pCtx));
+    LMQ_CHECK(lmqParser_checkReady(pCtx, __func__));
     LMQ_CHECK_LOG(pCtx->pLog, lmqFile_pushPos(pCtx->pFile));
     LMQ_PARSER_TRY(pCtx, lmqParser_getString(&pCtx->pReadBuf, &pCtx->readBufLen, pCtx->pFile));
     long long len = (long long)strlen(pCtx->pReadBuf);
@@ -155,7 +171,7 @@ static lmqRV lmqParser_parseFields(lmqParser* pCtx, lmqParserType type) {
 }
 
 static lmqRV lmqParser_parseArea(lmqParser* pCtx) {
-    LMQ_CHECK(lmqParser_checkReady(pCtx));
+    LMQ_CHECK(lmqParser_checkReady(pCtx, __func__));
     LMQ_CHECK_LOG(pCtx->pLog, lmqFile_pushPos(pCtx->pFile));
     LMQ_PARSER_TRY(pCtx, lmqParser_parseFields(pCtx, lmqParserType_area));
     LMQ_PARSER_TRY(pCtx, lmqFile_clearLastPosStack(pCtx->pFile));
@@ -201,25 +217,25 @@ static lmqRV lmqParser_parseProperty(lmqParser* pCtx, long long* pUsed) {
     int hadProperties = pCtx->object.propertiesLen > 0;
     long long u = *pUsed;
 
-    LMQ_CHECK_LOG(pLog, lmqParser_getString(&pCtx->pReadBuf, &pCtx->readBufLen, pCtx->pFile));
-    LMQ_CHECK_LOG(pLog, lmqParser_expectKeyword(pCtx, ","));
+    LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_getString(&pCtx->pReadBuf, &pCtx->readBufLen, pCtx->pFile));
+    LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_expectKeyword(pCtx, ","));
     long long k = (long long)strlen(pCtx->pReadBuf);
-    LMQ_CHECK_LOG(pLog, lmqParser_ensureCapacity(&pCtx->pPropsBuf, &pCtx->propsBufLen, u + k + 1));
+    LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_ensureCapacity(&pCtx->pPropsBuf, &pCtx->propsBufLen, u + k + 1));
     memcpy(pCtx->pPropsBuf + u, pCtx->pReadBuf, (size_t)k + 1);
     /* The earlier pointers must follow at once: a later failure returns
        before the round ends and would leave them in the freed block. */
     if (hadProperties && pCtx->propsBufLen != oldCap) lmqParser_rebaseProperties(pCtx);
     oldCap = pCtx->propsBufLen;
 
-    LMQ_CHECK_LOG(pLog, lmqParser_getString(&pCtx->pReadBuf, &pCtx->readBufLen, pCtx->pFile));
-    LMQ_CHECK_LOG(pLog, lmqParser_expectKeyword(pCtx, "]"));
+    LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_getString(&pCtx->pReadBuf, &pCtx->readBufLen, pCtx->pFile));
+    LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_expectKeyword(pCtx, "]"));
     long long v = (long long)strlen(pCtx->pReadBuf);
-    LMQ_CHECK_LOG(pLog, lmqParser_ensureCapacity(&pCtx->pPropsBuf, &pCtx->propsBufLen, u + k + 1 + v + 1));
+    LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_ensureCapacity(&pCtx->pPropsBuf, &pCtx->propsBufLen, u + k + 1 + v + 1));
     memcpy(pCtx->pPropsBuf + u + k + 1, pCtx->pReadBuf, (size_t)v + 1);
     if (hadProperties && pCtx->propsBufLen != oldCap) lmqParser_rebaseProperties(pCtx);
 
     int count = pCtx->object.propertiesLen;
-    LMQ_CHECK_LOG(pLog, lmqParser_ensurePointers(pCtx, 2LL * (count + 1)));
+    LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_ensurePointers(pCtx, 2LL * (count + 1)));
     pCtx->ppProps[2 * count] = pCtx->pPropsBuf + u;
     pCtx->ppProps[2 * count + 1] = pCtx->pPropsBuf + u + k + 1;
     pCtx->object.propertiesLen = count + 1;
@@ -237,7 +253,7 @@ static lmqRV lmqParser_parseProperties(lmqParser* pCtx) {
     for (;;) {
         lmqRV rv = lmqParser_parseString(pCtx->pFile, "[", 1);
         if (rv == LMQRV_FALSE) break;
-        if (rv != LMQRV_TRUE) LMQ_PARSER_FAIL(pCtx->pLog, rv);
+        if (rv != LMQRV_TRUE) LMQ_PARSER_FAIL_AS(pCtx->pLog, LMQ_PARSE_OBJECT_NAME, rv);
         LMQ_CHECK(lmqParser_parseProperty(pCtx, &used));
     }
     if (pCtx->object.propertiesLen > 0) pCtx->object.ppProperties = pCtx->ppProps;
@@ -245,7 +261,7 @@ static lmqRV lmqParser_parseProperties(lmqParser* pCtx) {
 }
 
 static lmqRV lmqParser_parseObject(lmqParser* pCtx) {
-    LMQ_CHECK(lmqParser_checkReady(pCtx));
+    LMQ_CHECK(lmqParser_checkReady(pCtx, __func__));
     LMQ_CHECK_LOG(pCtx->pLog, lmqFile_pushPos(pCtx->pFile));
     LMQ_PARSER_TRY(pCtx, lmqParser_parseFields(pCtx, lmqParserType_object));
     LMQ_PARSER_RESTORE_QUIET(pCtx, lmqParser_parseProperties(pCtx));
@@ -263,7 +279,7 @@ static lmqRV lmqParser_tryEntry(lmqParser* pCtx, const char* pWord, int wordLen,
 }
 
 lmqRV lmqParser_parseNext(lmqParser* pCtx) {
-    LMQ_CHECK(lmqParser_checkReady(pCtx));
+    LMQ_CHECK(lmqParser_checkReady(pCtx, __func__));
     lmqFile* pFile = pCtx->pFile;
     LMQ_CHECK_LOG(pCtx->pLog, lmqParser_ignoreBlank(pFile));
     lmqRV rv = lmqFile_didFinish(pFile);

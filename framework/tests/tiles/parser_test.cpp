@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tilesTest.h"
 
@@ -142,6 +143,21 @@ TEST_F(Parser, FailedTypeNameLogsThreeLinesAndANumberTwo) {
     start("area a  0 0 1 1\n");
     ASSERT_EQ(LMQRV_PARSER_ERROR, lmqParser_parseNext(parser));
     EXPECT_EQ(5, asserts(LMQRV_PARSER_ERROR));
+}
+
+/* Each level's line names that level: the type name, the entry (its
+   property steps included), parseNext. */
+TEST_F(Parser, AssertLinesNameTheFailingLevel) {
+    start("obj \"\" 0 0 1 1\n");
+    ASSERT_EQ(LMQRV_PARSER_ERROR, lmqParser_parseNext(parser));
+    lmqParser_free(&parser);
+    start("obj a 0 0 1 1 [ to ,hall ]\n");
+    ASSERT_EQ(LMQRV_PARSER_BAD_TOKEN, lmqParser_parseNext(parser));
+    ASSERT_EQ(LMQRV_OK, lmqParser_reset(parser));
+    ASSERT_EQ(LMQRV_PARSER_NOT_INITIALIZED, lmqParser_parseNext(parser));
+    const std::vector<std::string> want = {"lmqParser_parseStrType", "lmqParser_parseObject", "lmqParser_parseNext",
+                                           "lmqParser_parseObject", "lmqParser_parseNext", "lmqParser_parseNext"};
+    EXPECT_EQ(want, tiles::logFunctionsOf("src/lmqParser.cpp"));
 }
 
 TEST_F(Parser, BracketWithoutBlankEndsTheObject) {
