@@ -22,34 +22,44 @@
 
 /* A failed check writes its assert line (when the object has a logger yet)
    and returns its code; a log that cannot be written wins, since the caller
-   must learn that its log is broken. */
-#define LMQ_SAVE_FAIL(pSave, code)                                  \
+   must learn that its log is broken.
+   The _AS forms name the operation a shared step runs for: its lines must
+   name the operation that was called, not the step. */
+#define LMQ_SAVE_FAIL_AS(pSave, func, code)                         \
     do {                                                            \
         lmqRV saveCode_ = (code);                                   \
         if ((pSave)->pLog) {                                        \
-            lmqRV saveLogRv_ = LMQ_LOG_ERROR((pSave)->pLog, saveCode_); \
+            lmqRV saveLogRv_ = LMQ_LOG_ERROR_AS((pSave)->pLog, func, saveCode_); \
             if (saveLogRv_ != LMQRV_OK) return saveLogRv_;          \
         }                                                           \
         return saveCode_;                                           \
     } while (0)
 
-#define LMQ_SAVE_ASSERT(pSave, cond, code)              \
-    do {                                                \
-        if (!(cond)) LMQ_SAVE_FAIL(pSave, code);        \
+#define LMQ_SAVE_ASSERT_AS(pSave, func, cond, code)         \
+    do {                                                    \
+        if (!(cond)) LMQ_SAVE_FAIL_AS(pSave, func, code);   \
     } while (0)
 
-#define LMQ_SAVE_CHECK(pSave, expr)                     \
-    do {                                                \
-        lmqRV saveRv_ = (expr);                         \
-        if (saveRv_ != LMQRV_OK) LMQ_SAVE_FAIL(pSave, saveRv_); \
+#define LMQ_SAVE_CHECK_AS(pSave, func, expr)                              \
+    do {                                                                  \
+        lmqRV saveRv_ = (expr);                                           \
+        if (saveRv_ != LMQRV_OK) LMQ_SAVE_FAIL_AS(pSave, func, saveRv_);  \
     } while (0)
 
 /* Progress at debug level; a failed write ends the operation. */
-#define LMQ_SAVE_DEBUG(pSave, text, ...)                                              \
+#define LMQ_SAVE_DEBUG_AS(pSave, func, text, ...)                                     \
     do {                                                                              \
-        lmqRV saveLogRv_ = LMQ_LOG_PROGRESS((pSave)->pLog, lmqLog_debug, text __VA_OPT__(,) __VA_ARGS__); \
+        lmqRV saveLogRv_ = LMQ_LOG_PROGRESS_AS((pSave)->pLog, func, lmqLog_debug, text __VA_OPT__(,) __VA_ARGS__); \
         if (saveLogRv_ != LMQRV_OK) return saveLogRv_;                                \
     } while (0)
+
+#define LMQ_SAVE_FAIL(pSave, code) LMQ_SAVE_FAIL_AS(pSave, __func__, code)
+#define LMQ_SAVE_ASSERT(pSave, cond, code) LMQ_SAVE_ASSERT_AS(pSave, __func__, cond, code)
+#define LMQ_SAVE_CHECK(pSave, expr) LMQ_SAVE_CHECK_AS(pSave, __func__, expr)
+#define LMQ_SAVE_DEBUG(pSave, text, ...) LMQ_SAVE_DEBUG_AS(pSave, __func__, text __VA_OPT__(,) __VA_ARGS__)
+
+/* The search is lmqSave_findId's, whichever operation runs it. */
+#define LMQ_SAVE_FIND_NAME "lmqSave_findId"
 
 static void lmqSave_clearTuple(lmqSave* pSave) { memset(&pSave->curTuple, 0, sizeof(pSave->curTuple)); }
 
@@ -59,15 +69,15 @@ static lmqRV lmqSave_tuplecmp(const lmqSaveTuple* pTuple, const char* pId, int l
 }
 
 /* The ID checks every lookup shares, in their fixed order. */
-static lmqRV lmqSave_checkId(lmqSave* pSave, const char* pId, int len) {
-    LMQ_SAVE_ASSERT(pSave, pId, LMQRV_ARGUMENTS_BAD);
-    LMQ_SAVE_ASSERT(pSave, len >= 1, LMQRV_ARGUMENTS_BAD);
-    LMQ_SAVE_ASSERT(pSave, len <= LMQ_SAVE_MAX_LEN, LMQRV_SAVE_ID_TOO_LONG);
+static lmqRV lmqSave_checkId(lmqSave* pSave, const char* pFunc, const char* pId, int len) {
+    LMQ_SAVE_ASSERT_AS(pSave, pFunc, pId, LMQRV_ARGUMENTS_BAD);
+    LMQ_SAVE_ASSERT_AS(pSave, pFunc, len >= 1, LMQRV_ARGUMENTS_BAD);
+    LMQ_SAVE_ASSERT_AS(pSave, pFunc, len <= LMQ_SAVE_MAX_LEN, LMQRV_SAVE_ID_TOO_LONG);
     return LMQRV_OK;
 }
 
-static lmqRV lmqSave_checkBound(lmqSave* pSave) {
-    LMQ_SAVE_ASSERT(pSave, pSave->pFile, LMQRV_SAVE_NOT_BOUND);
+static lmqRV lmqSave_checkBound(lmqSave* pSave, const char* pFunc) {
+    LMQ_SAVE_ASSERT_AS(pSave, pFunc, pSave->pFile, LMQRV_SAVE_NOT_BOUND);
     return LMQRV_OK;
 }
 
@@ -76,13 +86,13 @@ static lmqRV lmqSave_checkBound(lmqSave* pSave) {
 static lmqRV lmqSave_readTupleHeader(lmqSave* pSave, int64_t* pCounter) {
     lmqSaveTuple* pTuple = &pSave->curTuple;
     char idLen = 0;
-    LMQ_SAVE_CHECK(pSave, lmqFile_readChar(&idLen, pSave->pFile));
+    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_readChar(&idLen, pSave->pFile));
     int got = 0;
     /* The ID buffer holds any length a byte can give, damaged files included. */
-    LMQ_SAVE_CHECK(pSave, lmqFile_readBytes((unsigned char*)pTuple->pId, &got, pSave->pFile, (unsigned char)idLen));
+    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_readBytes((unsigned char*)pTuple->pId, &got, pSave->pFile, (unsigned char)idLen));
     pTuple->idLen = (unsigned char)got;
     char dataLen = 0;
-    LMQ_SAVE_CHECK(pSave, lmqFile_readChar(&dataLen, pSave->pFile));
+    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_readChar(&dataLen, pSave->pFile));
     pTuple->dataLen = (unsigned char)dataLen;
     *pCounter += 2 + got;
     return LMQRV_OK;
@@ -95,43 +105,43 @@ static lmqRV lmqSave_scan(lmqSave* pSave, const char* pId, int len, int64_t star
     int wrapped = 0;
     for (;;) {
         if (!wrapped && counter >= size) {
-            LMQ_SAVE_CHECK(pSave, lmqFile_rewind(pSave->pFile));
+            LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_rewind(pSave->pFile));
             counter = 0;
             wrapped = 1;
-            LMQ_SAVE_DEBUG(pSave, "Just looped!\n");
+            LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_FIND_NAME, "Just looped!\n");
         }
         if (wrapped && counter >= start) {
-            LMQ_SAVE_DEBUG(pSave, "Failed to find ID\n");
+            LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_FIND_NAME, "Failed to find ID\n");
             return LMQRV_SAVE_ID_NOT_FOUND;
         }
         lmqRV rv = lmqSave_readTupleHeader(pSave, &counter);
         if (rv != LMQRV_OK) return rv;
-        LMQ_SAVE_DEBUG(pSave, "Just found tuple \"%*s\" (dataLen: %i)\n", (int)pSave->curTuple.idLen,
+        LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_FIND_NAME, "Just found tuple \"%*s\" (dataLen: %i)\n", (int)pSave->curTuple.idLen,
                        pSave->curTuple.pId, (int)pSave->curTuple.dataLen);
         if (lmqSave_tuplecmp(&pSave->curTuple, pId, len) == LMQRV_TRUE) {
-            LMQ_SAVE_DEBUG(pSave, "Tuple found!\n");
+            LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_FIND_NAME, "Tuple found!\n");
             return LMQRV_OK;
         }
         counter += pSave->curTuple.dataLen;
-        LMQ_SAVE_CHECK(pSave, lmqFile_seek(pSave->pFile, pSave->curTuple.dataLen));
+        LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_seek(pSave->pFile, pSave->curTuple.dataLen));
     }
 }
 
 static lmqRV lmqSave_searchFromCurrent(lmqSave* pSave, const char* pId, int len) {
-    LMQ_SAVE_DEBUG(pSave, "Searching tuple \"%*s\"...\n", len, pId);
+    LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_FIND_NAME, "Searching tuple \"%*s\"...\n", len, pId);
     if (pSave->curTuple.idLen != 0) {
         if (lmqSave_tuplecmp(&pSave->curTuple, pId, len) == LMQRV_TRUE) {
-            LMQ_SAVE_DEBUG(pSave, "Already pointing to it!\n");
+            LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_FIND_NAME, "Already pointing to it!\n");
             return LMQRV_OK;
         }
-        LMQ_SAVE_CHECK(pSave, lmqFile_seek(pSave->pFile, pSave->curTuple.dataLen));
+        LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_seek(pSave->pFile, pSave->curTuple.dataLen));
     }
     int size = 0;
     int start = 0;
-    LMQ_SAVE_CHECK(pSave, lmqFile_getSize(&size, pSave->pFile));
-    LMQ_SAVE_CHECK(pSave, lmqFile_getPos(&start, pSave->pFile));
-    LMQ_SAVE_DEBUG(pSave, "Current file size: %i\n", size);
-    LMQ_SAVE_DEBUG(pSave, "Starting from positiong %i...\n", start);
+    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_getSize(&size, pSave->pFile));
+    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_getPos(&start, pSave->pFile));
+    LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_FIND_NAME, "Current file size: %i\n", size);
+    LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_FIND_NAME, "Starting from positiong %i...\n", start);
     return lmqSave_scan(pSave, pId, len, start, size);
 }
 
@@ -159,27 +169,27 @@ static lmqRV lmqSave_writeID(lmqSave* pSave, const char* pId, int len) {
     return LMQRV_OK;
 }
 
-static lmqRV lmqSave_appendTuple(lmqSave* pSave, const char* pId, int len, int dataLen) {
+static lmqRV lmqSave_appendTuple(lmqSave* pSave, const char* pFunc, const char* pId, int len, int dataLen) {
     lmqRV rv = lmqSave_writeID(pSave, pId, len);
     if (rv != LMQRV_OK) return rv;
-    LMQ_SAVE_CHECK(pSave, lmqFile_writeChar(pSave->pFile, (unsigned char)dataLen));
+    LMQ_SAVE_CHECK_AS(pSave, pFunc, lmqFile_writeChar(pSave->pFile, (unsigned char)dataLen));
     pSave->curTuple.dataLen = (unsigned char)dataLen;
     return LMQRV_OK;
 }
 
 /* Makes the tuple of an ID current, appending it when missing; a known ID
    keeps its data length for good. */
-static lmqRV lmqSave_findOrAppend(lmqSave* pSave, const char* pId, int len, int dataLen) {
+static lmqRV lmqSave_findOrAppend(lmqSave* pSave, const char* pFunc, const char* pId, int len, int dataLen) {
     lmqRV rv = lmqSave_search(pSave, pId, len);
-    if (rv == LMQRV_SAVE_ID_NOT_FOUND) return lmqSave_appendTuple(pSave, pId, len, dataLen);
+    if (rv == LMQRV_SAVE_ID_NOT_FOUND) return lmqSave_appendTuple(pSave, pFunc, pId, len, dataLen);
     if (rv != LMQRV_OK) return rv;
-    LMQ_SAVE_ASSERT(pSave, pSave->curTuple.dataLen == dataLen, LMQRV_SAVE_INVALID_DATA_LEN);
+    LMQ_SAVE_ASSERT_AS(pSave, pFunc, pSave->curTuple.dataLen == dataLen, LMQRV_SAVE_INVALID_DATA_LEN);
     return LMQRV_OK;
 }
 
 /* Every data access leaves the position back at the start of the data. */
-static lmqRV lmqSave_backToData(lmqSave* pSave) {
-    LMQ_SAVE_CHECK(pSave, lmqFile_seek(pSave->pFile, -(int)pSave->curTuple.dataLen));
+static lmqRV lmqSave_backToData(lmqSave* pSave, const char* pFunc) {
+    LMQ_SAVE_CHECK_AS(pSave, pFunc, lmqFile_seek(pSave->pFile, -(int)pSave->curTuple.dataLen));
     return LMQRV_OK;
 }
 
@@ -199,13 +209,18 @@ lmqRV lmqSave_free(lmqSave** ppCtx) {
     return LMQRV_OK;
 }
 
+/* A step of lmqSave_bind: its lines are bind's, and it logs each of its
+   failures itself, the final open included. */
+#define LMQ_SAVE_BIND_NAME "lmqSave_bind"
 static lmqRV lmqSave_createFile(lmqSave* pSave, lmqCtx* pCtx, const char* pFilename, int len) {
-    LMQ_SAVE_DEBUG(pSave, "Creating a new file...\n");
-    LMQ_SAVE_CHECK(pSave, lmqFile_openLocal(pSave->pFile, pCtx, pFilename, len, "w+b"));
-    LMQ_SAVE_CHECK(pSave, lmqSave_write(pSave, LMQ_SAVE_VERSION_ID, LMQ_SAVE_VERSION_ID_LEN, LMQ_SAVE_VERSION));
-    LMQ_SAVE_CHECK(pSave, lmqFile_close(pSave->pFile));
+    LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_BIND_NAME, "Creating a new file...\n");
+    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_BIND_NAME, lmqFile_openLocal(pSave->pFile, pCtx, pFilename, len, "w+b"));
+    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_BIND_NAME,
+                      lmqSave_write(pSave, LMQ_SAVE_VERSION_ID, LMQ_SAVE_VERSION_ID_LEN, LMQ_SAVE_VERSION));
+    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_BIND_NAME, lmqFile_close(pSave->pFile));
     lmqSave_clearTuple(pSave);
-    return lmqFile_openLocal(pSave->pFile, pCtx, pFilename, len, "r+b");
+    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_BIND_NAME, lmqFile_openLocal(pSave->pFile, pCtx, pFilename, len, "r+b"));
+    return LMQRV_OK;
 }
 
 lmqRV lmqSave_bind(lmqSave* pSave, lmqCtx* pCtx, const char* pFilename, int len) {
@@ -215,8 +230,10 @@ lmqRV lmqSave_bind(lmqSave* pSave, lmqCtx* pCtx, const char* pFilename, int len)
     LMQ_SAVE_DEBUG(pSave, "Binding \"%*s\" to a save file...\n", len, pFilename);
     LMQ_SAVE_CHECK(pSave, lmqFile_getNew(&pSave->pFile));
     rv = lmqFile_openLocal(pSave->pFile, pCtx, pFilename, len, "r+b");
-    if (rv == LMQRV_FILE_NOT_FOUND) rv = lmqSave_createFile(pSave, pCtx, pFilename, len);
-    LMQ_SAVE_CHECK(pSave, rv);
+    if (rv == LMQRV_FILE_NOT_FOUND)
+        LMQ_CHECK(lmqSave_createFile(pSave, pCtx, pFilename, len));
+    else
+        LMQ_SAVE_CHECK(pSave, rv);
     LMQ_SAVE_CHECK(pSave, lmqSave_read(&pSave->version, pSave, LMQ_SAVE_VERSION_ID, LMQ_SAVE_VERSION_ID_LEN));
     LMQ_SAVE_DEBUG(pSave, "File opened! Version 0x%x\n", pSave->version);
     return LMQRV_OK;
@@ -233,7 +250,7 @@ lmqRV lmqSave_close(lmqSave* pCtx) {
 
 lmqRV lmqSave_erase(lmqSave* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
-    LMQ_CHECK(lmqSave_checkBound(pCtx));
+    LMQ_CHECK(lmqSave_checkBound(pCtx, __func__));
     LMQ_SAVE_DEBUG(pCtx, "Erasing file...\n");
     LMQ_SAVE_CHECK(pCtx, lmqFile_erase(pCtx->pFile));
     lmqSave_clearTuple(pCtx);
@@ -243,55 +260,55 @@ lmqRV lmqSave_erase(lmqSave* pCtx) {
 
 lmqRV lmqSave_findId(lmqSave* pCtx, const char* pId, int len) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
-    LMQ_CHECK(lmqSave_checkId(pCtx, pId, len));
-    LMQ_CHECK(lmqSave_checkBound(pCtx));
+    LMQ_CHECK(lmqSave_checkId(pCtx, __func__, pId, len));
+    LMQ_CHECK(lmqSave_checkBound(pCtx, __func__));
     return lmqSave_search(pCtx, pId, len);
 }
 
 lmqRV lmqSave_write(lmqSave* pCtx, const char* pId, int len, int value) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
-    LMQ_CHECK(lmqSave_checkId(pCtx, pId, len));
-    LMQ_CHECK(lmqSave_checkBound(pCtx));
+    LMQ_CHECK(lmqSave_checkId(pCtx, __func__, pId, len));
+    LMQ_CHECK(lmqSave_checkBound(pCtx, __func__));
     LMQ_SAVE_DEBUG(pCtx, "Writing value (\"%*s\", %i) to file\n", len, pId, value);
-    LMQ_CHECK(lmqSave_findOrAppend(pCtx, pId, len, LMQ_SAVE_INT_LEN));
+    LMQ_CHECK(lmqSave_findOrAppend(pCtx, __func__, pId, len, LMQ_SAVE_INT_LEN));
     LMQ_SAVE_CHECK(pCtx, lmqFile_writeWord(pCtx->pFile, value));
-    return lmqSave_backToData(pCtx);
+    return lmqSave_backToData(pCtx, __func__);
 }
 
 lmqRV lmqSave_read(int* pValue, lmqSave* pCtx, const char* pId, int len) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
     LMQ_SAVE_ASSERT(pCtx, pValue, LMQRV_ARGUMENTS_BAD);
-    LMQ_CHECK(lmqSave_checkId(pCtx, pId, len));
-    LMQ_CHECK(lmqSave_checkBound(pCtx));
+    LMQ_CHECK(lmqSave_checkId(pCtx, __func__, pId, len));
+    LMQ_CHECK(lmqSave_checkBound(pCtx, __func__));
     LMQ_SAVE_DEBUG(pCtx, "Retrieving \"%*s\"'s value...\n", len, pId);
     LMQ_CHECK(lmqSave_search(pCtx, pId, len));
     LMQ_SAVE_ASSERT(pCtx, pCtx->curTuple.dataLen == LMQ_SAVE_INT_LEN, LMQRV_SAVE_INVALID_DATA_LEN);
     int value = 0;
     LMQ_SAVE_CHECK(pCtx, lmqFile_readWord(&value, pCtx->pFile));
     LMQ_SAVE_DEBUG(pCtx, "Found value %i\n", value);
-    LMQ_CHECK(lmqSave_backToData(pCtx));
+    LMQ_CHECK(lmqSave_backToData(pCtx, __func__));
     *pValue = value;
     return LMQRV_OK;
 }
 
 lmqRV lmqSave_writeData(lmqSave* pCtx, const char* pId, int len, const unsigned char* pData, int numBytes) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
-    LMQ_CHECK(lmqSave_checkId(pCtx, pId, len));
+    LMQ_CHECK(lmqSave_checkId(pCtx, __func__, pId, len));
     LMQ_SAVE_ASSERT(pCtx, pData, LMQRV_ARGUMENTS_BAD);
     LMQ_SAVE_ASSERT(pCtx, numBytes >= 1, LMQRV_ARGUMENTS_BAD);
     LMQ_SAVE_ASSERT(pCtx, numBytes <= LMQ_SAVE_MAX_LEN, LMQRV_SAVE_DATA_TOO_LONG);
-    LMQ_CHECK(lmqSave_checkBound(pCtx));
-    LMQ_CHECK(lmqSave_findOrAppend(pCtx, pId, len, numBytes));
+    LMQ_CHECK(lmqSave_checkBound(pCtx, __func__));
+    LMQ_CHECK(lmqSave_findOrAppend(pCtx, __func__, pId, len, numBytes));
     LMQ_SAVE_CHECK(pCtx, lmqFile_writeBytes(pCtx->pFile, pData, numBytes));
-    return lmqSave_backToData(pCtx);
+    return lmqSave_backToData(pCtx, __func__);
 }
 
 lmqRV lmqSave_readData(unsigned char* pData, int* pNumBytes, lmqSave* pCtx, const char* pId, int len) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
     LMQ_SAVE_ASSERT(pCtx, pData, LMQRV_ARGUMENTS_BAD);
     LMQ_SAVE_ASSERT(pCtx, pNumBytes, LMQRV_ARGUMENTS_BAD);
-    LMQ_CHECK(lmqSave_checkId(pCtx, pId, len));
-    LMQ_CHECK(lmqSave_checkBound(pCtx));
+    LMQ_CHECK(lmqSave_checkId(pCtx, __func__, pId, len));
+    LMQ_CHECK(lmqSave_checkBound(pCtx, __func__));
     LMQ_CHECK(lmqSave_search(pCtx, pId, len));
     /* A damaged length byte may claim up to 255 bytes: never write past the
        127 bytes a caller is promised to need. */
@@ -299,7 +316,7 @@ lmqRV lmqSave_readData(unsigned char* pData, int* pNumBytes, lmqSave* pCtx, cons
     int got = 0;
     LMQ_SAVE_CHECK(pCtx, lmqFile_readBytes(pData, &got, pCtx->pFile, pCtx->curTuple.dataLen));
     LMQ_SAVE_ASSERT(pCtx, got == pCtx->curTuple.dataLen, LMQRV_INTERNAL_ERROR);
-    LMQ_CHECK(lmqSave_backToData(pCtx));
+    LMQ_CHECK(lmqSave_backToData(pCtx, __func__));
     *pNumBytes = pCtx->curTuple.dataLen;
     return LMQRV_OK;
 }

@@ -2,8 +2,11 @@
 // lookup, argument and length checks, and damaged files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +57,19 @@ protected:
         return pos;
     }
     std::vector<std::string> log() { return lmqtest::readLines(lmqtest::userDir() + "game.log", true); }
+    // The function each line of src/lmqSave.cpp names, with the line's text.
+    std::vector<std::pair<std::string, std::string>> saveLines() {
+        const std::string head = "[src/lmqSave.cpp - ";
+        std::vector<std::pair<std::string, std::string>> out;
+        for (const auto& line : log()) {
+            if (line.rfind(head, 0) != 0) continue;
+            size_t nameEnd = line.find(" (", head.size());
+            size_t textAt = line.find(")] - ");
+            out.push_back({line.substr(head.size(), nameEnd - head.size()),
+                           textAt == std::string::npos ? "" : line.substr(textAt + 5)});
+        }
+        return out;
+    }
     size_t countLog(const std::string& text) {
         size_t n = 0;
         for (const auto& line : log())
@@ -353,4 +369,39 @@ TEST_F(Save, DamagedDataLengthsNeverOverrunTheBuffer) {
     ASSERT_EQ(bind("short2.sav"), LMQRV_OK);
     int v = 0;
     EXPECT_EQ(read(&v, "i"), LMQRV_READ_ERROR);
+}
+
+// Lines name the operation that was called: the search's are findId's, the
+// shared checks and steps are their caller's, appending the ID is writeID's.
+TEST_F(Save, LinesNameTheCalledOperation) {
+    ASSERT_EQ(bind("n.sav"), LMQRV_OK);
+    const unsigned char two[2] = {1, 2};
+    ASSERT_EQ(lmqSave_writeData(save, "blk", 3, two, 2), LMQRV_OK);
+    EXPECT_EQ(write("blk", 1), LMQRV_SAVE_INVALID_DATA_LEN);
+    EXPECT_EQ(lmqSave_findId(save, "x", 0), LMQRV_ARGUMENTS_BAD);
+    int v = 0;
+    EXPECT_EQ(lmqSave_read(&v, save, "x", 128), LMQRV_SAVE_ID_TOO_LONG);
+    const std::set<std::string> operations = {"lmqSave_bind",   "lmqSave_findId", "lmqSave_write",
+                                              "lmqSave_read",   "lmqSave_writeData", "lmqSave_writeID"};
+    std::vector<std::pair<std::string, std::string>> lines = saveLines();
+    ASSERT_GE(lines.size(), 20u);
+    std::vector<std::string> asserts;
+    for (const auto& l : lines) {
+        EXPECT_TRUE(operations.count(l.first)) << l.first << ": " << l.second;
+        if (l.second.rfind("Assert failed", 0) == 0) asserts.push_back(l.first);
+        if (l.second.rfind("Searching tuple", 0) == 0) EXPECT_EQ(l.first, "lmqSave_findId");
+        if (l.second.rfind("Creating a new file", 0) == 0) EXPECT_EQ(l.first, "lmqSave_bind");
+    }
+    EXPECT_EQ(asserts, (std::vector<std::string>{"lmqSave_write", "lmqSave_findId", "lmqSave_read"}));
+}
+
+// A failure while creating the file is logged once, by bind.
+TEST_F(Save, AFailedCreationIsLoggedOnce) {
+    ASSERT_EQ(mkdir(path("dir.sav").c_str(), 0700), 0);
+    EXPECT_EQ(bind("dir.sav"), LMQRV_FILE_NOT_FOUND);
+    std::vector<std::pair<std::string, std::string>> asserts;
+    for (const auto& l : saveLines())
+        if (l.second.rfind("Assert failed", 0) == 0) asserts.push_back(l);
+    ASSERT_EQ(asserts.size(), 1u);
+    EXPECT_EQ(asserts[0].first, "lmqSave_bind");
 }
