@@ -389,8 +389,12 @@ TEST_F(Save, LinesNameTheCalledOperation) {
     for (const auto& l : lines) {
         EXPECT_TRUE(operations.count(l.first)) << l.first << ": " << l.second;
         if (l.second.rfind("Assert failed", 0) == 0) asserts.push_back(l.first);
-        if (l.second.rfind("Searching tuple", 0) == 0) EXPECT_EQ(l.first, "lmqSave_findId");
-        if (l.second.rfind("Creating a new file", 0) == 0) EXPECT_EQ(l.first, "lmqSave_bind");
+        if (l.second.rfind("Searching tuple", 0) == 0) {
+            EXPECT_EQ(l.first, "lmqSave_findId");
+        }
+        if (l.second.rfind("Creating a new file", 0) == 0) {
+            EXPECT_EQ(l.first, "lmqSave_bind");
+        }
     }
     EXPECT_EQ(asserts, (std::vector<std::string>{"lmqSave_write", "lmqSave_findId", "lmqSave_read"}));
 }
