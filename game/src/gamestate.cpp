@@ -192,6 +192,10 @@ lmqRV gs_free(void) {
     s->objsLen = s->objsUsed = 0;
     if (s->pTMap) lmqTilemap_free(&s->pTMap);
     recipeScroll_free(&pGlobal->pScroll);
+    // The held item, if any, is gone with the others: the next state starts
+    // with nothing in hand instead of a stale pointer and a stuck grab.
+    pGlobal->pDragged = NULL;
+    pGlobal->isDragging = 0;
     free(s);
     pGame->pState = NULL;
     return LMQRV_OK;

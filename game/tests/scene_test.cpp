@@ -208,3 +208,25 @@ TEST_F(Scene, AMissedStepFailsTheRecipeAtItsJudging) {
     EXPECT_EQ(recipeScroll_didFail(pGlobal->pScroll), LMQRV_TRUE);
     EXPECT_EQ(pGlobal->pScroll->expected, T_NONE);
 }
+
+TEST_F(Scene, TearingDownLetsGoOfTheHeldItem) {
+    startScene();
+    object* eye = item(T_EYE);
+    ASSERT_NE(eye, nullptr);
+    pointerAt(eye->homeX + 1, eye->homeY + 1, lmqInput_justPressed);
+    gs_update();
+    ASSERT_EQ(pGlobal->pDragged, eye);
+    pGame->nextState = ST_GAME;
+    ASSERT_EQ(gs_free(), LMQRV_OK);
+    EXPECT_EQ(pGlobal->pDragged, nullptr);
+    EXPECT_EQ(pGlobal->isDragging, 0);
+    // The rebuilt scene can be played: its items can be grabbed again.
+    ASSERT_EQ(gs_init(), LMQRV_OK);
+    pGame->nextState = ST_NONE;
+    object* again = item(T_EYE);
+    ASSERT_NE(again, nullptr);
+    pointerAt(again->homeX + 1, again->homeY + 1, lmqInput_justPressed);
+    gs_update();
+    EXPECT_EQ(pGlobal->pDragged, again);
+    EXPECT_EQ(pGlobal->isDragging, 1);
+}
