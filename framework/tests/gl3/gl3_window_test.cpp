@@ -298,3 +298,22 @@ TEST(Gl3Window, TexturesNeedPowerOfTwoSidesAndReuseAFailedHandle) {
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     lmq_free(&ctx);
 }
+
+TEST(Gl3Window, RefusedUploadIsLoggedByTheSetUpAndTheLoadsOnly) {
+    lmqCtx* ctx = gl3test::newContext();
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    ASSERT_GT(maxSide, 0);
+    /* a power of two the driver cannot hold: the upload's drain fails */
+    const int side = maxSide * 2;
+    vtest::writeAsset("huge.bmp", vtest::makeBmp(side, 1, [](int, int) { return vtest::Rgb{1, 2, 3}; }));
+    std::string file = vtest::asset("huge.bmp");
+    int before = countContaining(vtest::logTexts(), "Assert failed with code 7 ");
+    int glBefore = countContaining(vtest::logTexts(), "OpenGL error: A numeric argument is out of range.");
+    int index = -1;
+    EXPECT_EQ(lmq_loadTexture(&index, ctx, file.c_str(), (int)file.size(), 0xff00ff), LMQRV_INTERNAL_ERROR);
+    EXPECT_EQ(countContaining(vtest::logTexts(), "OpenGL error: A numeric argument is out of range.") - glBefore, 1);
+    /* the set-up's drain, the backend's load and the context: one line each */
+    EXPECT_EQ(countContaining(vtest::logTexts(), "Assert failed with code 7 ") - before, 3);
+    lmq_free(&ctx);
+}

@@ -185,7 +185,7 @@ lmqRV fillTextureSlot(lmqVideo* pVideo, const lmqVideoHooks* pHooks, stLMQTextur
     if (rv != LMQRV_OK) {
         pHooks->releaseTexture(pVideo, pTex);
         memset(pTex, 0, sizeof(*pTex));
-        (void)LMQ_LOG_ERROR(pLog, rv);
+        if (!pHooks->createTextureLogs) (void)LMQ_LOG_ERROR(pLog, rv);
         return rv;
     }
     pTex->width = width;

@@ -89,6 +89,7 @@ typedef struct stLMQVideoHooks {
                            const unsigned char* pPixels);
     void (*releaseTexture)(lmqVideo* pVideo, stLMQTexture* pTex);
     lmqRV (*prepareWindow)(lmqVideo* pVideo);          /* optional: just before the window is made */
+    int createTextureLogs; /* createTexture logs its own failures: the slot adds no line of its own */
 } lmqVideoHooks;
 
 static inline lmqVideoCommon* lmqVideoShared_common(lmqVideo* pVideo) {

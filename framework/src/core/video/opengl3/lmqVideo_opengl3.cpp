@@ -419,6 +419,7 @@ const lmqVideoHooks kHooks = {
     lmqVideoGL3_initTexture,
     lmqVideo_GL3_freeTexture,
     requestContextAttributes,
+    1, /* the upload's drains log their own line; a zero name is logged by the load only */
 };
 
 /* ---- table operations ----------------------------------------------------------------- */

@@ -109,6 +109,7 @@ const lmqVideoHooks kHooks = {
     lmqVideoSDL2_initTexture,
     lmqVideo_SDL2_freeTexture,
     nullptr,
+    0, /* a failed texture creation is logged by the slot, then by the load */
 };
 
 /* ---- table operations ------------------------------------------------------ */
