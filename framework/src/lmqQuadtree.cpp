@@ -141,13 +141,16 @@ static lmqRV lmqQuadtree_fitStack(lmqQuadtreeRoot* pRoot, int maxDepth) {
 static bool lmqQuadtree_isLeaf(const lmqQuadtree* pNode) { return pNode->ppChildren[lmqQT_nw] == NULL; }
 
 /* Does the object's box reach into the node? Touching edges count. The sums
-   are taken in 64 bits, so boxes at the ends of the int range compare right. */
+   are taken in 64 bits, so boxes at the ends of the int range compare right.
+   The centre is worked out from the position and the reported size, so a box
+   without extent (a size of 1) still has a place in the tree: its overlap
+   tests answer for it, and the walk moves on past them. */
 static lmqRV lmqQuadtree_touches(const lmqQuadtree* pNode, lmqObject* pObj) {
-    int cx = 0, cy = 0, w = 0, h = 0;
-    LMQ_CHECK(lmqObject_getCenter(&cx, &cy, pObj));
+    int x = 0, y = 0, w = 0, h = 0;
+    LMQ_CHECK(lmqObject_getPosition(&x, &y, pObj));
     LMQ_CHECK(lmqObject_getDimensions(&w, &h, pObj));
-    const int64_t dx = (int64_t)cx - pNode->centerX;
-    const int64_t dy = (int64_t)cy - pNode->centerY;
+    const int64_t dx = (int64_t)x + w / 2 - pNode->centerX;
+    const int64_t dy = (int64_t)y + h / 2 - pNode->centerY;
     const bool inX = (dx < 0 ? -dx : dx) <= (int64_t)pNode->halfWidth + w / 2;
     const bool inY = (dy < 0 ? -dy : dy) <= (int64_t)pNode->halfHeight + h / 2;
     return inX && inY ? LMQRV_TRUE : LMQRV_FALSE;

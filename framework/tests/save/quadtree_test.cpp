@@ -179,6 +179,21 @@ TEST_F(Quadtree, ObjectsOutsideTheWorldAreIgnored) {
     EXPECT_EQ(leavesOf(edge).size(), 1u);
 }
 
+TEST_F(Quadtree, BoxesWithoutExtentTakeTheirPlaceButReportNothing) {
+    // A size of 1 leaves a half extent of 0: the box goes into the leaf at
+    // its position, and its overlap tests (66) are passed over by the walk.
+    ASSERT_EQ(lmqQuadtree_initRoot(qt, 0, 0, 160, 120, 3, 4), LMQRV_OK);
+    lmqObject* dot = box(10, 10, 1, 1);
+    ASSERT_EQ(lmqQuadtree_populateObject(qt, dot), LMQRV_OK);
+    EXPECT_EQ(leavesOf(dot).size(), 1u);
+    EXPECT_TRUE(collide(box(8, 8, 6, 6)).empty());
+    lmqObject* speck = box(12, 12, 1, 1);
+    EXPECT_TRUE(collide(speck).empty());
+    EXPECT_EQ(leavesOf(speck).size(), 1u);
+    EXPECT_EQ(lmqQuadtree_populateObject(qt, box(500, 500, 1, 1)), LMQRV_OK);
+    EXPECT_EQ(lmqQuadtree_collideObject(qt, box(500, 500, 1, 1)), LMQRV_QUADTREE_DONE);
+}
+
 TEST_F(Quadtree, FramesReuseThePools) {
     auto frame = [&]() {
         ASSERT_EQ(lmqQuadtree_initRoot(qt, 0, 0, 160, 120, 4, 2), LMQRV_OK);
@@ -251,8 +266,6 @@ TEST_F(Quadtree, ChecksOfTheRootAndItsArguments) {
     EXPECT_EQ(lmqQuadtree_getOverlaping(nullptr, &b, qt), LMQRV_ARGUMENTS_BAD);
     EXPECT_EQ(lmqQuadtree_collideTilemap(qt, nullptr), LMQRV_FUNCTION_NOT_IMPLEMENTED);
     EXPECT_EQ(lmqQuadtree_populateGroup(qt, nullptr), LMQRV_FUNCTION_NOT_IMPLEMENTED);
-    // A box too thin to have a centre: the object's own code comes back.
-    EXPECT_EQ(lmqQuadtree_populateObject(qt, box(0, 0, 1, 1)), LMQRV_OBJECT_NOT_INITIALIZED);
 
     // Objects far out in a world at the ends of the int range still meet.
     lmqObject* p = box(INT_MIN + 10, INT_MIN + 10, 8, 8);
