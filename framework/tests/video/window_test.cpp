@@ -105,6 +105,22 @@ TEST(Window, SetUpCodesAndWhatTheyLeave) {
     lmq_free(&ctx);
 }
 
+// A display that reports no modes, or SDL's error count, is refused and the
+// modes read before stay.
+TEST(Window, ModeCountsBelowOneAreRefused) {
+    lmqCtx* ctx = fakedContext();
+    static FakeDisplay empty;
+    const lmqVideoModeSource none = {fakeCount, fakeMode, &empty};
+    const lmqVideoModeSource failing = {[](void*) { return -1; }, fakeMode, &gDisplay};
+    EXPECT_EQ(lmqVideoShared_setModeSource(ctx->pVideo, &none), LMQRV_INTERNAL_ERROR);
+    EXPECT_EQ(lmqVideoShared_setModeSource(ctx->pVideo, &failing), LMQRV_INTERNAL_ERROR);
+    int count = 0;
+    EXPECT_EQ(lmq_queryResolutions(&count, ctx), LMQRV_OK);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(ctx->videoFuncs.lmqVideo_countResolutions(nullptr, ctx->pVideo), LMQRV_ARGUMENTS_BAD);
+    lmq_free(&ctx);
+}
+
 TEST(Window, CreationClampsAndRefusesWithoutLeavingAWindow) {
     lmqCtx* ctx = fakedContext();
     lmqVideoFuncs& t = ctx->videoFuncs;

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <Lumaq/lumaq.h>
+#include <Lumaq/core/lmqEvent_bkend.h>
 #include <Lumaq_int/lmqCtx.h>
 
 #include "../../src/core/video/lmqVideo_shared.h"
@@ -27,17 +28,17 @@ Box letterbox(lmqCtx* ctx) {
 }  // namespace
 
 // A real window manager reports the switch to fullscreen as a resize; the
-// windowed size must survive it.
+// windowed size must survive the framework's event pump handling it.
 TEST(WindowX11, FullscreenRoundTripKeepsTheWindowedSize) {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
     lmqCtx* ctx = vtest::newContext();
     ASSERT_EQ(lmq_initGameWindow(ctx, 160, 120, 640, 480, 1, 0), LMQRV_OK);
     ASSERT_EQ(lmq_setFullscreen(ctx), LMQRV_OK);
-    SDL_Event ev;
+    lmqEvent* events = nullptr;
+    ASSERT_EQ(lmq_getEventCtx(&events, ctx), LMQRV_OK);
     for (int i = 0; i < 20; i++) {
         SDL_Delay(10);
-        while (SDL_PollEvent(&ev)) {
-        }
+        ASSERT_EQ(lmqEvent_processQueued(events, ctx), LMQRV_OK);
     }
     ASSERT_EQ(lmq_setWindowed(ctx), LMQRV_OK);
     EXPECT_EQ(letterbox(ctx), (Box{0, 0, 640, 480, 4}));
