@@ -141,7 +141,9 @@ lmqRV lmqString_concat(lmqString* pStr, const char* string, int len) {
         return LMQRV_ARGUMENTS_BAD;
     }
     int pos = pStr->len;
-    if ((int64_t)pos + len + 1 > INT_MAX) return LMQRV_ALLOC_FAILED;
+    /* The insertion below raises the capacity to the new length + len + 1:
+       refuse here what it could not meet, before the length has moved. */
+    if ((int64_t)pos + 2 * (int64_t)len + 1 > INT_MAX) return LMQRV_ALLOC_FAILED;
     size_t offset = 0;
     bool inside = lmqString_aliases(pStr, string, &offset);
     lmqRV rv = lmqString_setLength(pStr, pos + len);

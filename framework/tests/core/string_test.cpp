@@ -136,6 +136,9 @@ TEST(String, RefusedRequestsLeaveTheTextUnchanged) {
         {"concat negative len", [](lmqString* s) { return lmqString_concat(s, "x", -3); }, LMQRV_ARGUMENTS_BAD},
         {"concat beyond int", [](lmqString* s) { return lmqString_concat(s, "x", INT_MAX - 2); },
          LMQRV_ALLOC_FAILED},
+        // The new length fits, but the insertion's capacity (new length + len + 1) does not.
+        {"concat whose insertion is beyond int", [](lmqString* s) { return lmqString_concat(s, "x", INT_MAX / 2); },
+         LMQRV_ALLOC_FAILED},
         {"setLength beyond int", [](lmqString* s) { return lmqString_setLength(s, INT_MAX); }, LMQRV_ALLOC_FAILED},
         {"setLength negative", [](lmqString* s) { return lmqString_setLength(s, -1); }, LMQRV_ARGUMENTS_BAD},
         {"copy beyond int", [](lmqString* s) { return lmqString_init(s, "abcde", INT_MAX, 1); },
@@ -144,6 +147,7 @@ TEST(String, RefusedRequestsLeaveTheTextUnchanged) {
     for (const Case& c : cases) {
         Str s = owned("abcde");
         EXPECT_EQ(c.call(s.p), c.expected) << c.what;
+        ASSERT_EQ(s.p->len, 5) << c.what;
         EXPECT_EQ(s.text(), "abcde") << c.what;
         EXPECT_TRUE(s.terminated()) << c.what;
     }
