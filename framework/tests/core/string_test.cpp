@@ -53,6 +53,9 @@ TEST(String, CopyAndBorrowTakeExactlyLenCharacters) {
     EXPECT_EQ(lmqString_concat(borrow.p, "x", 1), LMQRV_STRING_WASNT_COPIED);
     EXPECT_EQ(lmqString_insertAt(borrow.p, "x", 1, 0), LMQRV_STRING_WASNT_COPIED);
     EXPECT_EQ(lmqString_insertNumberAt(borrow.p, 1, 0), LMQRV_STRING_WASNT_COPIED);
+    // ... whatever size is asked for.
+    EXPECT_EQ(lmqString_concat(borrow.p, "x", INT_MAX - 2), LMQRV_STRING_WASNT_COPIED);
+    EXPECT_EQ(lmqString_setLength(borrow.p, INT_MAX), LMQRV_STRING_WASNT_COPIED);
     EXPECT_EQ(borrow.text(), "ab");
 
     // Copying into a borrowing string makes it own its text again.
@@ -68,6 +71,7 @@ TEST(String, ArgumentAndStateChecks) {
     EXPECT_EQ(lmqString_init(fresh.p, "abc", 0, 1), LMQRV_ARGUMENTS_BAD);
     EXPECT_EQ(lmqString_init(fresh.p, nullptr, 3, 1), LMQRV_ARGUMENTS_BAD);
     EXPECT_EQ(lmqString_concat(fresh.p, "abc", 3), LMQRV_STRING_NOT_INITIALIZED);
+    EXPECT_EQ(lmqString_concat(fresh.p, "abc", INT_MAX - 2), LMQRV_STRING_NOT_INITIALIZED);
     EXPECT_EQ(lmqString_getString(&out, fresh.p), LMQRV_STRING_NOT_INITIALIZED);
     EXPECT_EQ(lmqString_getLength(&len, fresh.p), LMQRV_STRING_NOT_INITIALIZED);
     EXPECT_EQ(lmqString_setLength(fresh.p, 0), LMQRV_STRING_NOT_INITIALIZED);
