@@ -22,8 +22,10 @@ static void lmqString_dropText(lmqString* pStr) {
     pStr->len = 0;
 }
 
-/* Capacity request computed in 64 bits; beyond int it cannot be met. */
+/* Capacity request computed in 64 bits; beyond int it cannot be met. A
+   borrowed string is refused as such whatever the size. */
 static lmqRV lmqString_reserve(lmqString* pStr, int64_t need) {
+    if (!pStr->mustDealloc) return LMQRV_STRING_WASNT_COPIED;
     if (need > INT_MAX) return LMQRV_ALLOC_FAILED;
     return lmqString_setMinimumLength(pStr, (int)need);
 }
@@ -134,14 +136,15 @@ lmqRV lmqString_insertAt(lmqString* pStr, const char* string, int len, int pos) 
 
 lmqRV lmqString_concat(lmqString* pStr, const char* string, int len) {
     if (!pStr) return LMQRV_ARGUMENTS_BAD;
-    /* Refuse before the length moves, so a bad piece leaves the text whole. */
-    if (len < 1 || !string) {
-        if (!pStr->self) return LMQRV_STRING_NOT_INITIALIZED;
-        if (!pStr->mustDealloc) return LMQRV_STRING_WASNT_COPIED;
-        return LMQRV_ARGUMENTS_BAD;
-    }
+    /* Refuse before the length moves, so a bad piece leaves the text whole;
+       the state of the string is reported first, as the steps below would. */
+    if (!pStr->self) return LMQRV_STRING_NOT_INITIALIZED;
+    if (!pStr->mustDealloc) return LMQRV_STRING_WASNT_COPIED;
+    if (len < 1 || !string) return LMQRV_ARGUMENTS_BAD;
     int pos = pStr->len;
-    if ((int64_t)pos + len + 1 > INT_MAX) return LMQRV_ALLOC_FAILED;
+    /* The insertion below raises the capacity to the new length + len + 1:
+       refuse here what it could not meet, before the length has moved. */
+    if ((int64_t)pos + 2 * (int64_t)len + 1 > INT_MAX) return LMQRV_ALLOC_FAILED;
     size_t offset = 0;
     bool inside = lmqString_aliases(pStr, string, &offset);
     lmqRV rv = lmqString_setLength(pStr, pos + len);

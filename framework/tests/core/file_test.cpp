@@ -133,6 +133,11 @@ TEST_F(File, UnreadOnlyRightAfterARead) {
         {"seek", [](lmqFile* f) { return lmqFile_seek(f, 0); }},
         {"rewind", [](lmqFile* f) { return lmqFile_rewind(f); }},
         {"write", [](lmqFile* f) { return lmqFile_writeChar(f, 'z'); }},
+        {"short word read", [](lmqFile* f) {
+             int word = 0;
+             lmqRV rv = lmqFile_readWord(&word, f);
+             return rv == LMQRV_READ_ERROR ? LMQRV_OK : rv;
+         }},
         {"pop", [](lmqFile* f) {
              lmqRV rv = lmqFile_pushPos(f);
              return rv == LMQRV_OK ? lmqFile_popPos(f) : rv;

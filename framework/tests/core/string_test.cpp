@@ -53,6 +53,9 @@ TEST(String, CopyAndBorrowTakeExactlyLenCharacters) {
     EXPECT_EQ(lmqString_concat(borrow.p, "x", 1), LMQRV_STRING_WASNT_COPIED);
     EXPECT_EQ(lmqString_insertAt(borrow.p, "x", 1, 0), LMQRV_STRING_WASNT_COPIED);
     EXPECT_EQ(lmqString_insertNumberAt(borrow.p, 1, 0), LMQRV_STRING_WASNT_COPIED);
+    // ... whatever size is asked for.
+    EXPECT_EQ(lmqString_concat(borrow.p, "x", INT_MAX - 2), LMQRV_STRING_WASNT_COPIED);
+    EXPECT_EQ(lmqString_setLength(borrow.p, INT_MAX), LMQRV_STRING_WASNT_COPIED);
     EXPECT_EQ(borrow.text(), "ab");
 
     // Copying into a borrowing string makes it own its text again.
@@ -68,6 +71,7 @@ TEST(String, ArgumentAndStateChecks) {
     EXPECT_EQ(lmqString_init(fresh.p, "abc", 0, 1), LMQRV_ARGUMENTS_BAD);
     EXPECT_EQ(lmqString_init(fresh.p, nullptr, 3, 1), LMQRV_ARGUMENTS_BAD);
     EXPECT_EQ(lmqString_concat(fresh.p, "abc", 3), LMQRV_STRING_NOT_INITIALIZED);
+    EXPECT_EQ(lmqString_concat(fresh.p, "abc", INT_MAX - 2), LMQRV_STRING_NOT_INITIALIZED);
     EXPECT_EQ(lmqString_getString(&out, fresh.p), LMQRV_STRING_NOT_INITIALIZED);
     EXPECT_EQ(lmqString_getLength(&len, fresh.p), LMQRV_STRING_NOT_INITIALIZED);
     EXPECT_EQ(lmqString_setLength(fresh.p, 0), LMQRV_STRING_NOT_INITIALIZED);
@@ -136,6 +140,9 @@ TEST(String, RefusedRequestsLeaveTheTextUnchanged) {
         {"concat negative len", [](lmqString* s) { return lmqString_concat(s, "x", -3); }, LMQRV_ARGUMENTS_BAD},
         {"concat beyond int", [](lmqString* s) { return lmqString_concat(s, "x", INT_MAX - 2); },
          LMQRV_ALLOC_FAILED},
+        // The new length fits, but the insertion's capacity (new length + len + 1) does not.
+        {"concat whose insertion is beyond int", [](lmqString* s) { return lmqString_concat(s, "x", INT_MAX / 2); },
+         LMQRV_ALLOC_FAILED},
         {"setLength beyond int", [](lmqString* s) { return lmqString_setLength(s, INT_MAX); }, LMQRV_ALLOC_FAILED},
         {"setLength negative", [](lmqString* s) { return lmqString_setLength(s, -1); }, LMQRV_ARGUMENTS_BAD},
         {"copy beyond int", [](lmqString* s) { return lmqString_init(s, "abcde", INT_MAX, 1); },
@@ -144,6 +151,7 @@ TEST(String, RefusedRequestsLeaveTheTextUnchanged) {
     for (const Case& c : cases) {
         Str s = owned("abcde");
         EXPECT_EQ(c.call(s.p), c.expected) << c.what;
+        ASSERT_EQ(s.p->len, 5) << c.what;
         EXPECT_EQ(s.text(), "abcde") << c.what;
         EXPECT_TRUE(s.terminated()) << c.what;
     }

@@ -272,12 +272,13 @@ lmqRV lmqFile_readWord(int* pVal, lmqFile* pCtx) {
     if (!pVal || !pCtx) return LMQRV_ARGUMENTS_BAD;
     if (!pCtx->pFp) return LMQRV_FILE_NOT_OPEN;
     lmqFile_switchTo(pCtx, lmqFile_read);
+    /* even a short read has moved past the byte an unread would push back */
+    lmqFile_forgetLastChar(pCtx);
     if (fread(pCtx->pBuf, 1, 4, pCtx->pFp) < 4) return LMQRV_READ_ERROR;
     const unsigned char* b = pCtx->pBuf;
     unsigned int word = (unsigned int)b[0] | ((unsigned int)b[1] << 8) | ((unsigned int)b[2] << 16) |
                         ((unsigned int)b[3] << 24);
     *pVal = (int)word;
-    lmqFile_forgetLastChar(pCtx);
     return LMQRV_OK;
 }
 
