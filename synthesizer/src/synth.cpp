@@ -434,9 +434,9 @@ static synth_err synth_mixTrack(int *pHalved, char *pBuf, char *pTmp, synthAudio
         rv = synthAudio_getTrackIntroLength(&intro, pAudio, pCtx, track);
         if (rv != SYNTH_OK)
             return rv;
-        int body = len - intro;
-        for (int pos = len; body > 0 && pos < songLen; pos += body) {
-            int chunk = (songLen - pos < body) ? songLen - pos : body;
+        int64_t body = (int64_t)len - intro;
+        for (int64_t pos = len; body > 0 && pos < songLen; pos += body) {
+            int chunk = (int)((songLen - pos < body) ? songLen - pos : body);
             halved |= synth_accumulateSongTrack(pBuf + (size_t)pos * frameBytes,
                                                 pTmp + (size_t)intro * frameBytes, mode,
                                                 chunk) == SYNTH_TRUE;

@@ -475,19 +475,29 @@ extern "C" ORV_API synth_err synthNote_render(char *pBuf, synthNote *pNote, synt
     size_t frameBytes = (size_t)synth_bytesPerFrame(mode);
     size_t bytes = (size_t)duration * frameBytes;
     int64_t period = pNote->note == N_REST ? 0 : synthNote_period(pNote, synthFreq);
-    if (duration == 0 || period == 0 || !synthNote_isFormat(mode)) {
+    if (duration == 0 || period == 0) {
         memset(pBuf, 0, bytes);
         return SYNTH_OK;
-    }
-    if (synthNote_isNoise(pNote->wave) && pCtx->prngCtx.type != NW_BOXMULLER) {
-        memset(pBuf, 0, bytes);
-        return SYNTH_FUNCTION_NOT_IMPLEMENTED;
     }
 
     const float A = (float)((int64_t)pNote->attack * duration) / 100.0f;
     const float K = (float)((int64_t)pNote->keyoff * duration) / 100.0f;
     const float R = (float)((int64_t)pNote->release * duration) / 100.0f;
     const int64_t endSound = synthNote_countBelow(R, duration, false);
+    /* Noise is drawn once per sounding sample: a note that never sounds
+     * needs no generator, and one in a format that stores nothing still
+     * takes its draws, so later notes hear the same noise in every format. */
+    const bool drawsNoise = synthNote_isNoise(pNote->wave) && endSound > 0;
+    if (drawsNoise && pCtx->prngCtx.type != NW_BOXMULLER) {
+        memset(pBuf, 0, bytes);
+        return SYNTH_FUNCTION_NOT_IMPLEMENTED;
+    }
+    if (!synthNote_isFormat(mode)) {
+        memset(pBuf, 0, bytes);
+        for (int64_t i = 0; drawsNoise && i < endSound; i++)
+            synthPRNG_drawGaussian(&pCtx->prngCtx);
+        return SYNTH_OK;
+    }
     const int64_t endAttack = synthNote_countBelow(A, endSound, false);
     int64_t endFull = synthNote_countBelow(K, endSound, true);
     if (endFull < endAttack)

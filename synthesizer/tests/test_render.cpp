@@ -241,6 +241,50 @@ TEST_F(SynthTest, NoteRenderArguments)
     EXPECT_EQ(synthPRNG_getGaussianNoise(&g, &ctx->prngCtx), SYNTH_FUNCTION_NOT_IMPLEMENTED);
 }
 
+// Noise takes one draw per sounding sample whatever the format stores, and
+// a note that never sounds needs no generator.
+TEST_F(SynthTest, NoiseDrawsDoNotDependOnTheFormat)
+{
+    int vol = 0;
+    synthVolume_getConst(&vol, ctx, 64);
+    struct Case {
+        synthBufMode mode;
+        int keyoff, release;
+        enum enNoiseWaveType type;
+        synth_err rv;
+        int draws;
+    } cases[] = {
+        {SYNTH_1CHAN_16BITS, 100, 100, NW_BOXMULLER, SYNTH_OK, 50},
+        {SYNTH_1CHAN, 100, 100, NW_BOXMULLER, SYNTH_OK, 50},
+        {(synthBufMode)0x333, 40, 50, NW_BOXMULLER, SYNTH_OK, 25},
+        {SYNTH_2CHAN_U8BITS, 0, 0, NW_ZIGGURAT, SYNTH_OK, 0},
+        {SYNTH_1CHAN, 0, 0, NW_ZIGGURAT, SYNTH_OK, 0},
+        {SYNTH_1CHAN, 100, 100, NW_ZIGGURAT, SYNTH_FUNCTION_NOT_IMPLEMENTED, 0},
+    };
+    std::vector<uint8_t> buf(50 * 4, 0x55);
+    for (auto &c : cases) {
+        ASSERT_EQ(synthPRNG_init(&ctx->prngCtx, 99u), SYNTH_OK);
+        ctx->prngCtx.type = c.type;
+        synthPRNGCtx expected = ctx->prngCtx;
+        expected.type = NW_BOXMULLER;
+        for (int i = 0; i < c.draws; i++) {
+            double g;
+            synthPRNG_getGaussianNoise(&g, &expected);
+        }
+        synthNote n = makeNote(N_A, 4, W_NOISE, 0, c.keyoff, c.release, 50, vol);
+        EXPECT_EQ(synthNote_render((char *)buf.data(), &n, ctx, c.mode, 44100, 50), c.rv)
+            << std::hex << c.mode;
+        EXPECT_EQ(ctx->prngCtx.seed, expected.seed) << std::hex << c.mode << " " << c.release;
+        EXPECT_EQ(ctx->prngCtx.noiseParams.boxMuller.didGenerate,
+                  expected.noiseParams.boxMuller.didGenerate);
+        if (!(c.mode == SYNTH_1CHAN_16BITS && c.rv == SYNTH_OK)) {
+            size_t bytes = (size_t)50 * bytesPerFrame(c.mode);
+            EXPECT_EQ(std::vector<uint8_t>(buf.begin(), buf.begin() + bytes),
+                      std::vector<uint8_t>(bytes, 0)) << std::hex << c.mode;
+        }
+    }
+}
+
 TEST(Noise, GeneratorSequence)
 {
     synthPRNGCtx prng = {};
