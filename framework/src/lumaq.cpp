@@ -298,12 +298,12 @@ lmqRV lmq_getKeyState(lmqInputState* pState, int* pNum, lmqCtx* pCtx, int handle
 
 /* A capture query: with no capture running one is started and the caller
    told to wait; waiting and success are normal answers and not logged. */
-static lmqRV lmq_answerCapture(lmqCtx* pCtx, lmqRV rv) {
+static lmqRV lmq_answerCapture(lmqCtx* pCtx, lmqRV rv, const char* pFunc) {
     if (rv == LMQRV_OPERATION_NOT_ACTIVE) {
-        LMQ_CHECK_LOG(pCtx->pLog, lmqInput_requestLastPressed(pCtx->pInput));
+        LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqInput_requestLastPressed(pCtx->pInput));
         return LMQRV_WAITING;
     }
-    if (rv != LMQRV_OK && rv != LMQRV_WAITING) (void)LMQ_LOG_ERROR(pCtx->pLog, rv);
+    if (rv != LMQRV_OK && rv != LMQRV_WAITING) (void)LMQ_LOG_ERROR_AS(pCtx->pLog, pFunc, rv);
     return rv;
 }
 
@@ -311,14 +311,14 @@ lmqRV lmq_getLastPressed(lmqInputIface* pIface, lmqCtx* pCtx) {
     LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pIface, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pInput, LMQRV_INPUT_NOT_INITIALIZED);
-    return lmq_answerCapture(pCtx, lmqInput_getLastPressed(pIface, pCtx->pInput));
+    return lmq_answerCapture(pCtx, lmqInput_getLastPressed(pIface, pCtx->pInput), __func__);
 }
 
 lmqRV lmq_getLastPort(int* pPort, lmqCtx* pCtx) {
     LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pPort, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pInput, LMQRV_INPUT_NOT_INITIALIZED);
-    return lmq_answerCapture(pCtx, lmqInput_getLastPort(pPort, pCtx->pInput));
+    return lmq_answerCapture(pCtx, lmqInput_getLastPort(pPort, pCtx->pInput), __func__);
 }
 
 /* ---- frame timing and loop --------------------------------------------- */
@@ -337,12 +337,12 @@ static void lmq_releaseAccumulators(lmqCtx* pCtx) {
 
 /* Creates the missing accumulators and rates both; a tenth of the update
    rate (at least one) may be caught up in a single fetch. */
-static lmqRV lmq_rateAccumulators(lmqCtx* pCtx, int ups, int dps) {
-    if (!pCtx->pUpdateAcc) LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getNew(&pCtx->pUpdateAcc));
-    if (!pCtx->pDrawAcc) LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getNew(&pCtx->pDrawAcc));
+static lmqRV lmq_rateAccumulators(lmqCtx* pCtx, int ups, int dps, const char* pFunc) {
+    if (!pCtx->pUpdateAcc) LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqAccumulator_getNew(&pCtx->pUpdateAcc));
+    if (!pCtx->pDrawAcc) LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqAccumulator_getNew(&pCtx->pDrawAcc));
     int updateCap = ups / 10 > 0 ? ups / 10 : 1;
-    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_setFPS(pCtx->pUpdateAcc, ups, updateCap));
-    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_setFPS(pCtx->pDrawAcc, dps, 1));
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqAccumulator_setFPS(pCtx->pUpdateAcc, ups, updateCap));
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqAccumulator_setFPS(pCtx->pDrawAcc, dps, 1));
     return LMQRV_OK;
 }
 
@@ -350,7 +350,7 @@ lmqRV lmq_setStateFrameRate(lmqCtx* pCtx, int ups, int dps) {
     LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, ups > 0, LMQRV_ARGUMENTS_BAD);
     LMQ_ASSERT_LOG(pCtx->pLog, dps > 0, LMQRV_ARGUMENTS_BAD);
-    lmqRV rv = lmq_rateAccumulators(pCtx, ups, dps);
+    lmqRV rv = lmq_rateAccumulators(pCtx, ups, dps, __func__);
     if (rv != LMQRV_OK && rv != LMQRV_ARGUMENTS_BAD) lmq_releaseAccumulators(pCtx);
     return rv;
 }
@@ -403,23 +403,23 @@ lmqRV lmq_isDrawing(lmqCtx* pCtx) {
     return LMQRV_TRUE;
 }
 
-static lmqRV lmq_currentStepMs(int* pMs, lmqCtx* pCtx) {
-    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pUpdateAcc, LMQRV_ACC_NOT_INITIALIZED);
-    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getDelay(pMs, pCtx->pUpdateAcc));
+static lmqRV lmq_currentStepMs(int* pMs, lmqCtx* pCtx, const char* pFunc) {
+    LMQ_ASSERT_LOG_AS(pCtx->pLog, pFunc, pCtx->pUpdateAcc, LMQRV_ACC_NOT_INITIALIZED);
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqAccumulator_getDelay(pMs, pCtx->pUpdateAcc));
     return LMQRV_OK;
 }
 
 lmqRV lmq_getElapsedTime(int* pElapsed, lmqCtx* pCtx) {
     LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pElapsed, LMQRV_ARGUMENTS_BAD);
-    return lmq_currentStepMs(pElapsed, pCtx);
+    return lmq_currentStepMs(pElapsed, pCtx, __func__);
 }
 
 lmqRV lmq_getElapsedTimef(float* pElapsed, lmqCtx* pCtx) {
     LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pElapsed, LMQRV_ARGUMENTS_BAD);
     int ms = 0;
-    LMQ_CHECK(lmq_currentStepMs(&ms, pCtx));
+    LMQ_CHECK(lmq_currentStepMs(&ms, pCtx, __func__));
     *pElapsed = (float)ms / 1000.0f;
     return LMQRV_OK;
 }
@@ -428,7 +428,7 @@ lmqRV lmq_getElapsedTimed(double* pElapsed, lmqCtx* pCtx) {
     LMQ_CTX_GUARDS(pCtx);
     LMQ_ASSERT_LOG(pCtx->pLog, pElapsed, LMQRV_ARGUMENTS_BAD);
     int ms = 0;
-    LMQ_CHECK(lmq_currentStepMs(&ms, pCtx));
+    LMQ_CHECK(lmq_currentStepMs(&ms, pCtx, __func__));
     *pElapsed = (double)ms / 1000.0;
     return LMQRV_OK;
 }
@@ -454,9 +454,9 @@ static lmqRV lmq_ensureVideo(lmqCtx* pCtx) {
 }
 
 /* A camera the size of the backbuffer; one that exists already refuses. */
-static lmqRV lmq_createCamera(lmqCtx* pCtx, int bufWidth, int bufHeight) {
-    LMQ_CHECK_LOG(pCtx->pLog, lmqCamera_getNew(&pCtx->pCamera));
-    LMQ_CHECK_LOG(pCtx->pLog, lmqCamera_init(pCtx->pCamera, pCtx, bufWidth, bufHeight));
+static lmqRV lmq_createCamera(lmqCtx* pCtx, int bufWidth, int bufHeight, const char* pFunc) {
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqCamera_getNew(&pCtx->pCamera));
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqCamera_init(pCtx->pCamera, pCtx, bufWidth, bufHeight));
     return LMQRV_OK;
 }
 
@@ -491,7 +491,7 @@ lmqRV lmq_initGameWindow(lmqCtx* pCtx, int bufWidth, int bufHeight, int wndWidth
     LMQ_CHECK_LOG(pLog, lmq_ensureVideo(pCtx));
     LMQ_CHECK_LOG(pLog, pCtx->videoFuncs.lmqVideo_initWindow(pCtx->pVideo, wndWidth, wndHeight, bufWidth, bufHeight,
                                                              pTitle, isUserResizable, useVsync));
-    LMQ_CHECK(lmq_createCamera(pCtx, bufWidth, bufHeight));
+    LMQ_CHECK(lmq_createCamera(pCtx, bufWidth, bufHeight, __func__));
     return LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Window initialized!\n");
 }
 
@@ -508,7 +508,7 @@ lmqRV lmq_initGameFullScreen(lmqCtx* pCtx, int bufWidth, int bufHeight, int resI
     LMQ_CHECK_LOG(pLog, lmq_ensureVideo(pCtx));
     LMQ_CHECK_LOG(pLog, pCtx->videoFuncs.lmqVideo_initWindowFullscreen(pCtx->pVideo, resIndex, bufWidth, bufHeight,
                                                                        pTitle, isUserResizable, useVsync));
-    LMQ_CHECK(lmq_createCamera(pCtx, bufWidth, bufHeight));
+    LMQ_CHECK(lmq_createCamera(pCtx, bufWidth, bufHeight, __func__));
     return LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Window initialized!\n");
 }
 
@@ -569,13 +569,13 @@ lmqRV lmq_windowToBackbuffer(int* pX, int* pY, lmqCtx* pCtx) {
 
 /* Open, decode, look up: the file never outlives the call. */
 static lmqRV lmq_loadTextureFile(int* pIndex, int* pWidth, int* pHeight, lmqCtx* pCtx, lmqFile* pFile,
-                                 const char* pFilename, int filenameLen, int colorKey) {
+                                 const char* pFilename, int filenameLen, int colorKey, const char* pFunc) {
     lmqLog* pLog = pCtx->pLog;
     stLMQTexture* pTex = NULL;
-    LMQ_CHECK_LOG(pLog, lmqFile_openAsset(pFile, pCtx, pFilename, filenameLen, 0));
-    LMQ_CHECK_LOG(pLog, pCtx->videoFuncs.lmqVideo_loadTexture(pIndex, pCtx->pVideo, pFile, colorKey));
-    LMQ_CHECK_LOG(pLog, pCtx->videoFuncs.lmqVideo_getTexture(&pTex, pCtx->pVideo, *pIndex, pLog));
-    LMQ_CHECK_LOG(pLog, pCtx->videoFuncs.lmqVideo_getTextureDimensions(pWidth, pHeight, pTex));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, lmqFile_openAsset(pFile, pCtx, pFilename, filenameLen, 0));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, pCtx->videoFuncs.lmqVideo_loadTexture(pIndex, pCtx->pVideo, pFile, colorKey));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, pCtx->videoFuncs.lmqVideo_getTexture(&pTex, pCtx->pVideo, *pIndex, pLog));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, pCtx->videoFuncs.lmqVideo_getTextureDimensions(pWidth, pHeight, pTex));
     return LMQRV_OK;
 }
 
@@ -591,7 +591,7 @@ lmqRV lmq_loadTexture(int* pIndex, lmqCtx* pCtx, const char* pFilename, int file
     LMQ_CHECK_LOG(pLog, lmqFile_getNew(&pFile));
     int width = 0;
     int height = 0;
-    lmqRV rv = lmq_loadTextureFile(pIndex, &width, &height, pCtx, pFile, pFilename, filenameLen, colorKey);
+    lmqRV rv = lmq_loadTextureFile(pIndex, &width, &height, pCtx, pFile, pFilename, filenameLen, colorKey, __func__);
     if (rv == LMQRV_OK) {
         rv = LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Texture \"%*s\" loaded (w=%i, h=%i) at index %i!\n", filenameLen,
                               pFilename, width, height, *pIndex);
@@ -745,7 +745,7 @@ static void lmq_stampDraw(lmqCtx* pCtx) {
     pCtx->lastDrawnTime = now;
 }
 
-static lmqRV lmq_serveCapture(lmqCtx* pCtx);
+static lmqRV lmq_serveCapture(lmqCtx* pCtx, const char* pFunc);
 
 lmqRV lmq_drawEnd(lmqCtx* pCtx) {
     LMQ_CTX_GUARDS(pCtx);
@@ -754,7 +754,7 @@ lmqRV lmq_drawEnd(lmqCtx* pCtx) {
     LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_drawEnd(pCtx->pVideo));
     lmq_stampDraw(pCtx);
     if (!pCtx->takeSnapshot) return LMQRV_OK;
-    return lmq_serveCapture(pCtx);
+    return lmq_serveCapture(pCtx, __func__);
 }
 
 
@@ -763,10 +763,10 @@ lmqRV lmq_drawEnd(lmqCtx* pCtx) {
 /* The read-back delivers the top row first, while the exporter stores the
    first row of a frame file as the bottom row of the image: turning the rows
    over here makes the GIF show the backbuffer the right way up. */
-static lmqRV lmq_turnRowsOver(lmqCtx* pCtx, int len) {
+static lmqRV lmq_turnRowsOver(lmqCtx* pCtx, int len, const char* pFunc) {
     int width = 0;
     int height = 0;
-    LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_getBackbufferDimensions(&width, &height, pCtx->pVideo));
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, pCtx->videoFuncs.lmqVideo_getBackbufferDimensions(&width, &height, pCtx->pVideo));
     if (height <= 1 || len % height != 0) return LMQRV_OK;
     size_t rowBytes = (size_t)(len / height);
     unsigned char* pTop = pCtx->pSsData;
@@ -783,12 +783,12 @@ static lmqRV lmq_turnRowsOver(lmqCtx* pCtx, int len) {
 
 /* Counted in draw-step lengths, so a recording stores a fixed number of
    frames whatever the real frame times were. */
-static lmqRV lmq_exportWhenRecorded(lmqCtx* pCtx) {
+static lmqRV lmq_exportWhenRecorded(lmqCtx* pCtx, const char* pFunc) {
     int stepMs = 0;
-    LMQ_CHECK_LOG(pCtx->pLog, lmqAccumulator_getDelay(&stepMs, pCtx->pDrawAcc));
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqAccumulator_getDelay(&stepMs, pCtx->pDrawAcc));
     pCtx->animationTime -= stepMs;
     if (pCtx->animationTime > 0) return LMQRV_OK;
-    LMQ_CHECK_LOG(pCtx->pLog, lmqGif_exportAnimation(pCtx->pGif, pCtx->pSsPath));
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqGif_exportAnimation(pCtx->pGif, pCtx->pSsPath));
     pCtx->takeSnapshot = 0;
     pCtx->isAnimation = 0;
     return LMQRV_OK;
@@ -796,38 +796,38 @@ static lmqRV lmq_exportWhenRecorded(lmqCtx* pCtx) {
 
 /* Stores the presented frame; a failure leaves the capture pending, so the
    next finished frame tries again. */
-static lmqRV lmq_serveCapture(lmqCtx* pCtx) {
+static lmqRV lmq_serveCapture(lmqCtx* pCtx, const char* pFunc) {
     int len = pCtx->ssDataLen;
-    LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_getBackbufferData(pCtx->pSsData, &len, pCtx->pVideo));
-    LMQ_CHECK(lmq_turnRowsOver(pCtx, len));
-    LMQ_CHECK_LOG(pCtx->pLog, lmqGif_storeFrame(pCtx->pGif, pCtx->pSsData, len));
-    if (pCtx->isAnimation) return lmq_exportWhenRecorded(pCtx);
-    LMQ_CHECK_LOG(pCtx->pLog, lmqGif_exportImage(pCtx->pGif, pCtx->pSsPath));
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, pCtx->videoFuncs.lmqVideo_getBackbufferData(pCtx->pSsData, &len, pCtx->pVideo));
+    LMQ_CHECK(lmq_turnRowsOver(pCtx, len, pFunc));
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqGif_storeFrame(pCtx->pGif, pCtx->pSsData, len));
+    if (pCtx->isAnimation) return lmq_exportWhenRecorded(pCtx, pFunc);
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqGif_exportImage(pCtx->pGif, pCtx->pSsPath));
     pCtx->takeSnapshot = 0;
     return LMQRV_OK;
 }
 
 /* The read-back buffer only grows; a failed growth keeps the old one. */
-static lmqRV lmq_reserveCaptureBuffer(lmqCtx* pCtx, int len) {
+static lmqRV lmq_reserveCaptureBuffer(lmqCtx* pCtx, int len, const char* pFunc) {
     if (pCtx->ssDataLen >= len) return LMQRV_OK;
     unsigned char* pData = (unsigned char*)malloc((size_t)len);
-    LMQ_ASSERT_LOG(pCtx->pLog, pData, LMQRV_ALLOC_FAILED);
+    LMQ_ASSERT_LOG_AS(pCtx->pLog, pFunc, pData, LMQRV_ALLOC_FAILED);
     free(pCtx->pSsData);
     pCtx->pSsData = pData;
     pCtx->ssDataLen = len;
     return LMQRV_OK;
 }
 
-static lmqRV lmq_setCapturePath(lmqCtx* pCtx, const char* pFilepath, int len, int useLocalPath) {
-    if (!pCtx->pSsPath) LMQ_CHECK_LOG(pCtx->pLog, lmqString_getNew(&pCtx->pSsPath));
+static lmqRV lmq_setCapturePath(lmqCtx* pCtx, const char* pFilepath, int len, int useLocalPath, const char* pFunc) {
+    if (!pCtx->pSsPath) LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqString_getNew(&pCtx->pSsPath));
     if (!useLocalPath) {
-        LMQ_CHECK_LOG(pCtx->pLog, lmqString_init(pCtx->pSsPath, pFilepath, len, 1));
+        LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqString_init(pCtx->pSsPath, pFilepath, len, 1));
         return LMQRV_OK;
     }
-    LMQ_ASSERT_LOG(pCtx->pLog, pCtx->pSaveFilename, LMQRV_TITLE_NOT_SET);
+    LMQ_ASSERT_LOG_AS(pCtx->pLog, pFunc, pCtx->pSaveFilename, LMQRV_TITLE_NOT_SET);
     LMQ_CHECK_LOG(pCtx->pLog,
                   lmqString_init(pCtx->pSsPath, pCtx->pSaveFilename->self, pCtx->saveFilenameLen, 1));
-    LMQ_CHECK_LOG(pCtx->pLog, lmqString_concat(pCtx->pSsPath, pFilepath, len));
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqString_concat(pCtx->pSsPath, pFilepath, len));
     return LMQRV_OK;
 }
 
@@ -845,8 +845,8 @@ lmqRV lmq_snapshot(lmqCtx* pCtx, const char* pFilepath, int len, int useLocalPat
     LMQ_CHECK_LOG(pLog, lmqGif_init(pCtx->pGif, pCtx, width, height));
     int frameLen = 0;
     LMQ_CHECK_LOG(pLog, pCtx->videoFuncs.lmqVideo_getBackbufferData(NULL, &frameLen, pCtx->pVideo));
-    LMQ_CHECK(lmq_reserveCaptureBuffer(pCtx, frameLen));
-    LMQ_CHECK(lmq_setCapturePath(pCtx, pFilepath, len, useLocalPath));
+    LMQ_CHECK(lmq_reserveCaptureBuffer(pCtx, frameLen, __func__));
+    LMQ_CHECK(lmq_setCapturePath(pCtx, pFilepath, len, useLocalPath, __func__));
     pCtx->takeSnapshot = 1;
     return LMQRV_OK;
 }
@@ -925,10 +925,10 @@ static int lmq_digitAt(unsigned int magnitude, int place) {
 }
 
 /* A glyph straight to the backend; glyphs placed past int range are skipped. */
-static lmqRV lmq_drawGlyph(lmqCtx* pCtx, lmqSpriteset* pSset, long long x, int y, long long tile) {
-    LMQ_ASSERT_LOG(pCtx->pLog, tile <= INT_MAX, LMQRV_INVALID_INDEX);
+static lmqRV lmq_drawGlyph(lmqCtx* pCtx, lmqSpriteset* pSset, long long x, int y, long long tile, const char* pFunc) {
+    LMQ_ASSERT_LOG_AS(pCtx->pLog, pFunc, tile <= INT_MAX, LMQRV_INVALID_INDEX);
     if (x > INT_MAX) return LMQRV_OK;
-    LMQ_CHECK_LOG(pCtx->pLog, pCtx->videoFuncs.lmqVideo_drawTile(pCtx->pVideo, pSset, (int)x, y, (int)tile, 0));
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, pCtx->videoFuncs.lmqVideo_drawTile(pCtx->pVideo, pSset, (int)x, y, (int)tile, 0));
     return LMQRV_OK;
 }
 
@@ -943,13 +943,13 @@ lmqRV lmq_drawNumber(lmqCtx* pCtx, lmqSpriteset* pSset, int x, int y, int num, i
     /* the magnitude as unsigned, so the most negative int has one too */
     unsigned int magnitude = num < 0 ? 0u - (unsigned int)num : (unsigned int)num;
     if (num < 0) {
-        LMQ_CHECK(lmq_drawGlyph(pCtx, pSset, glyphX, y, (long long)firstTile + ('-' - 33)));
+        LMQ_CHECK(lmq_drawGlyph(pCtx, pSset, glyphX, y, (long long)firstTile + ('-' - 33), __func__));
         glyphX += tileWidth;
     }
     int digits = res < 1 ? 1 : res;
     for (int place = digits - 1; place >= 0 && glyphX <= INT_MAX; place--) {
         long long tile = (long long)firstTile + ('0' - 33) + lmq_digitAt(magnitude, place);
-        LMQ_CHECK(lmq_drawGlyph(pCtx, pSset, glyphX, y, tile));
+        LMQ_CHECK(lmq_drawGlyph(pCtx, pSset, glyphX, y, tile, __func__));
         glyphX += tileWidth;
     }
     return LMQRV_OK;

@@ -26,11 +26,9 @@ constexpr int kDepthField = 28;
 constexpr int kCompressionField = 30;
 constexpr int kMinInfoHeader = 40;
 
-/* Logged only when there is a log to write to. */
-lmqRV fail(lmqLog* pLog, lmqRV code) {
-    if (pLog) (void)LMQ_LOG_ERROR(pLog, code);
-    return code;
-}
+/* Logged only when there is a log to write to; a line of the operation
+   that fails, at the line of its check. `code` is read twice: pass a value. */
+#define LMQ_BMP_FAIL(pLog, code) (((pLog) ? (void)LMQ_LOG_ERROR((pLog), (code)) : (void)0), (code))
 
 /* Little-endian field of `size` bytes at `offset`, assembled unsigned. */
 lmqRV readField(uint32_t* pValue, lmqFile* pFp, int offset, int size) {
@@ -129,12 +127,12 @@ lmqRV decodeRows(unsigned char* pOut, lmqFile* pFp, const BmpHeader* pHdr, int c
 }  // namespace
 
 lmqRV lmqVideo_isBmp(lmqFile* pFp, lmqLog* pLog) {
-    if (!pFp) return fail(pLog, LMQRV_ARGUMENTS_BAD);
+    if (!pFp) return LMQ_BMP_FAIL(pLog, LMQRV_ARGUMENTS_BAD);
     unsigned char magic[2] = {0, 0};
     int got = 0;
     lmqRV rv = lmqFile_rewind(pFp);
     if (rv == LMQRV_OK) rv = lmqFile_readBytes(magic, &got, pFp, 2);
-    if (rv != LMQRV_OK) return fail(pLog, rv);
+    if (rv != LMQRV_OK) return LMQ_BMP_FAIL(pLog, rv);
     if (got == 2 && magic[0] == 'B' && magic[1] == 'M') {
         LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_debug, "File is bitmap\n"));
         return LMQRV_TRUE;
@@ -144,25 +142,25 @@ lmqRV lmqVideo_isBmp(lmqFile* pFp, lmqLog* pLog) {
 }
 
 lmqRV lmqVideo_loadFileAsBmp(char** pBuf, int* pWidth, int* pHeight, lmqFile* pFp, lmqLog* pLog, int colorKey) {
-    if (!pBuf || !pWidth || !pHeight || !pFp) return fail(pLog, LMQRV_ARGUMENTS_BAD);
+    if (!pBuf || !pWidth || !pHeight || !pFp) return LMQ_BMP_FAIL(pLog, LMQRV_ARGUMENTS_BAD);
     BmpHeader hdr;
     lmqRV rv = readHeader(&hdr, pFp);
-    if (rv != LMQRV_OK) return fail(pLog, rv);
+    if (rv != LMQRV_OK) return LMQ_BMP_FAIL(pLog, rv);
     LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Loading %ix%i image...\n", (int)hdr.width, (int)hdr.height));
     rv = checkSize(&hdr);
     if (rv == LMQRV_OK) rv = checkFormat(pFp);
-    if (rv != LMQRV_OK) return fail(pLog, rv);
+    if (rv != LMQRV_OK) return LMQ_BMP_FAIL(pLog, rv);
 
     /* zero-filled, so pixels a short file does not supply come out transparent black */
     size_t bytes = (size_t)hdr.width * (size_t)hdr.height * 4;
     unsigned char* pOut = (unsigned char*)calloc(bytes, 1);
-    if (!pOut) return fail(pLog, LMQRV_ALLOC_FAILED);
+    if (!pOut) return LMQ_BMP_FAIL(pLog, LMQRV_ALLOC_FAILED);
     rv = lmqFile_rewind(pFp);
     if (rv == LMQRV_OK) rv = lmqFile_seek(pFp, hdr.offset);
     if (rv == LMQRV_OK) rv = decodeRows(pOut, pFp, &hdr, colorKey);
     if (rv != LMQRV_OK) {
         free(pOut);
-        return fail(pLog, rv);
+        return LMQ_BMP_FAIL(pLog, rv);
     }
     *pBuf = (char*)pOut;
     *pWidth = hdr.width;

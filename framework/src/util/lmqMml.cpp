@@ -13,6 +13,9 @@
 #include <Lumaq_int/lmqLogLine.h>
 #include <Lumaq_int/lmqMmlAudio.h>
 
+/* Every step of the load logs under the loader's name. */
+#define LMQ_MML_LOAD_NAME "lmqAudio_loadMMLAsWave"
+
 lmqRV lmqAudio_isMml(lmqFile* pFp) {
     unsigned char head[3];
     int got = 0;
@@ -57,12 +60,12 @@ static lmqRV lmqAudio_renderSong(unsigned char* pOut, size_t len, synthCtx* pCtx
 
 static lmqRV lmqAudio_checkMmlArgs(unsigned char** ppBuf, int* pLen, int* pLoop, lmqFile* pFp, lmqLog* pLog,
                                    synthCtx* pCtx) {
-    LMQ_ASSERT_LOG(pLog, pFp, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, ppBuf, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, !*ppBuf, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, pLen, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, pLoop, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, pCtx, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_MML_LOAD_NAME, pFp, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_MML_LOAD_NAME, ppBuf, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_MML_LOAD_NAME, !*ppBuf, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_MML_LOAD_NAME, pLen, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_MML_LOAD_NAME, pLoop, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_MML_LOAD_NAME, pCtx, LMQRV_ARGUMENTS_BAD);
     return LMQRV_OK;
 }
 
@@ -78,7 +81,7 @@ lmqRV lmqAudio_loadMMLAsWave(unsigned char** ppBuf, int* pLen, int* pLoop, lmqFi
     LMQ_ASSERT(synth_compileSongFromFile(&song, pCtx, pPath) == SYNTH_OK, LMQRV_INTERNAL_ERROR);
     LMQ_ASSERT(synth_getSongLength(&frames, pCtx, song) == SYNTH_OK, LMQRV_INTERNAL_ERROR);
     const int64_t len = (int64_t)frames * bytesPerFrame;
-    LMQ_ASSERT_LOG(pLog, frames >= 0 && len <= INT32_MAX, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_MML_LOAD_NAME, frames >= 0 && len <= INT32_MAX, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
 
     /* malloc(0) may answer NULL: an empty song still gets a buffer of one byte */
     unsigned char* pOut = (unsigned char*)malloc(len > 0 ? (size_t)len : 1);
@@ -87,7 +90,7 @@ lmqRV lmqAudio_loadMMLAsWave(unsigned char** ppBuf, int* pLen, int* pLoop, lmqFi
     lmqRV rv = lmqAudio_renderSong(pOut, (size_t)(len > 0 ? len : 1), pCtx, song, mode);
     if (rv == LMQRV_OK) rv = lmqAudio_getSongLoop(&loop, pCtx, song, bytesPerFrame);
     if (rv == LMQRV_OK && loop > INT32_MAX) {
-        (void)LMQ_LOG_ERROR(pLog, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+        (void)LMQ_LOG_ERROR_AS(pLog, LMQ_MML_LOAD_NAME, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
         rv = LMQRV_AUDIO_FILE_NOT_SUPPORTED;
     }
     if (rv != LMQRV_OK) {

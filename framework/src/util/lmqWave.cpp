@@ -14,6 +14,9 @@
 #include <Lumaq/core/lmqAudio_bkend.h>
 #include <Lumaq_int/lmqLogLine.h>
 
+/* Every step of the load logs under the loader's name. */
+#define LMQ_WAVE_LOAD_NAME "lmqAudio_loadWave"
+
 typedef struct stRIFFChunk {
     char pId[5];
     int size;
@@ -172,7 +175,7 @@ static int64_t lmqAudio_getOutputBytes(const lmqWaveLoad* pLoad, int size) {
 static lmqRV lmqAudio_ensureScratch(lmqWaveLoad* pLoad, int size) {
     if (size <= pLoad->scratchLen) return LMQRV_OK;
     unsigned char* pBuf = (unsigned char*)malloc((size_t)size);
-    LMQ_ASSERT_LOG(pLoad->pLog, pBuf, LMQRV_ALLOC_FAILED);
+    LMQ_ASSERT_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, pBuf, LMQRV_ALLOC_FAILED);
     free(pLoad->pScratch);
     pLoad->pScratch = pBuf;
     pLoad->scratchLen = size;
@@ -182,8 +185,8 @@ static lmqRV lmqAudio_ensureScratch(lmqWaveLoad* pLoad, int size) {
 static lmqRV lmqAudio_readChunkBody(lmqWaveLoad* pLoad, int size) {
     int got = 0;
     LMQ_CHECK(lmqAudio_ensureScratch(pLoad, size));
-    LMQ_CHECK_LOG(pLoad->pLog, lmqFile_readBytes(pLoad->pScratch, &got, pLoad->pFp, size));
-    LMQ_ASSERT_LOG(pLoad->pLog, got == size, LMQRV_READ_ERROR);
+    LMQ_CHECK_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqFile_readBytes(pLoad->pScratch, &got, pLoad->pFp, size));
+    LMQ_ASSERT_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, got == size, LMQRV_READ_ERROR);
     return LMQRV_OK;
 }
 
@@ -192,7 +195,7 @@ static lmqRV lmqAudio_convertChunk(lmqWaveLoad* pLoad, int size, int outBytes) {
     const waveFormat* pFmt = &pLoad->fmt;
     if (outBytes == 0) return LMQRV_OK;
     unsigned char* pOut = (unsigned char*)realloc(pLoad->pOut, (size_t)pLoad->outLen + (size_t)outBytes);
-    LMQ_ASSERT_LOG(pLoad->pLog, pOut, LMQRV_ALLOC_FAILED);
+    LMQ_ASSERT_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, pOut, LMQRV_ALLOC_FAILED);
     pLoad->pOut = pOut;
     unsigned char* pDst = pOut + pLoad->outLen;
     const int frames = size / pFmt->bytesPerSample / pFmt->downsampleRate;
@@ -200,8 +203,8 @@ static lmqRV lmqAudio_convertChunk(lmqWaveLoad* pLoad, int size, int outBytes) {
     for (int f = 0; f < frames; f++) {
         int mean[2];
         int vals[2];
-        LMQ_CHECK_LOG(pLoad->pLog, lmqAudio_downsampleWave(mean, pLoad->pScratch + f * step, pFmt));
-        LMQ_CHECK_LOG(pLoad->pLog, lmqAudio_convertWaveBits(vals, mean, pFmt, pLoad->bitsPerSample));
+        LMQ_CHECK_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqAudio_downsampleWave(mean, pLoad->pScratch + f * step, pFmt));
+        LMQ_CHECK_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqAudio_convertWaveBits(vals, mean, pFmt, pLoad->bitsPerSample));
         pDst = lmqAudio_writeValue(pDst, vals[0], pLoad->bitsPerSample);
         if (pLoad->numChannels == 2) pDst = lmqAudio_writeValue(pDst, vals[1], pLoad->bitsPerSample);
     }
@@ -212,17 +215,17 @@ static lmqRV lmqAudio_convertChunk(lmqWaveLoad* pLoad, int size, int outBytes) {
 /* A chunk body must lie within the file: no seek back, no giant allocation. */
 static lmqRV lmqAudio_checkChunkSize(lmqWaveLoad* pLoad, int size) {
     int pos = 0;
-    LMQ_CHECK_LOG(pLoad->pLog, lmqFile_getPos(&pos, pLoad->pFp));
-    LMQ_ASSERT_LOG(pLoad->pLog, size >= 0 && size <= pLoad->fileSize - pos, LMQRV_READ_ERROR);
+    LMQ_CHECK_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqFile_getPos(&pos, pLoad->pFp));
+    LMQ_ASSERT_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, size >= 0 && size <= pLoad->fileSize - pos, LMQRV_READ_ERROR);
     return LMQRV_OK;
 }
 
 static lmqRV lmqAudio_handleDataChunk(lmqWaveLoad* pLoad, int size) {
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLoad->pLog, lmqLog_info, "Got a 'data' chunk\n"));
-    LMQ_ASSERT_LOG(pLoad->pLog, pLoad->fmt.sampleRate != 0, LMQRV_READ_ERROR);
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqLog_info, "Got a 'data' chunk\n"));
+    LMQ_ASSERT_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, pLoad->fmt.sampleRate != 0, LMQRV_READ_ERROR);
     LMQ_CHECK(lmqAudio_checkChunkSize(pLoad, size));
     int64_t outBytes = lmqAudio_getOutputBytes(pLoad, size);
-    LMQ_ASSERT_LOG(pLoad->pLog, pLoad->outLen + outBytes <= INT32_MAX, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+    LMQ_ASSERT_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, pLoad->outLen + outBytes <= INT32_MAX, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
     if (size > 0) {
         LMQ_CHECK(lmqAudio_readChunkBody(pLoad, size));
         LMQ_CHECK(lmqAudio_convertChunk(pLoad, size, (int)outBytes));
@@ -246,35 +249,35 @@ static int lmqAudio_isTagSupported(const waveFormat* pFmt, int size) {
 static lmqRV lmqAudio_checkWaveFormat(const lmqWaveLoad* pLoad, int size) {
     const waveFormat* pFmt = &pLoad->fmt;
     lmqLog* pLog = pLoad->pLog;
-    LMQ_ASSERT_LOG(pLog, lmqAudio_isRateSupported(pFmt->sampleRate), LMQRV_AUDIO_FILE_NOT_SUPPORTED);
-    LMQ_ASSERT_LOG(pLog, pFmt->sampleRate >= pLoad->freq, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
-    LMQ_ASSERT_LOG(pLog, pFmt->bitsPerSample == 8 || pFmt->bitsPerSample == 16, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
-    LMQ_ASSERT_LOG(pLog, pFmt->numChannels == 1 || pFmt->numChannels == 2, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, lmqAudio_isRateSupported(pFmt->sampleRate), LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, pFmt->sampleRate >= pLoad->freq, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, pFmt->bitsPerSample == 8 || pFmt->bitsPerSample == 16, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, pFmt->numChannels == 1 || pFmt->numChannels == 2, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
     /* The averaging reads one whole frame per block: a smaller block would read past the chunk. */
-    LMQ_ASSERT_LOG(pLog, pFmt->bytesPerSample >= pFmt->numChannels * (pFmt->bitsPerSample / 8),
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, pFmt->bytesPerSample >= pFmt->numChannels * (pFmt->bitsPerSample / 8),
                    LMQRV_AUDIO_FILE_NOT_SUPPORTED);
-    LMQ_ASSERT_LOG(pLog, lmqAudio_isTagSupported(pFmt, size), LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, lmqAudio_isTagSupported(pFmt, size), LMQRV_AUDIO_FILE_NOT_SUPPORTED);
     return LMQRV_OK;
 }
 
 static lmqRV lmqAudio_handleFmtChunk(lmqWaveLoad* pLoad, int size) {
     lmqLog* pLog = pLoad->pLog;
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Got a 'fmt ' chunk\n"));
-    LMQ_CHECK_LOG(pLog, lmqAudio_readWaveFormat(&pLoad->fmt, pLoad->pFp, size));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Audio sample rate: %i\n", pLoad->fmt.sampleRate));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Audio bits per sample: %i\n", pLoad->fmt.bitsPerSample));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Audio number of channels: %i\n", pLoad->fmt.numChannels));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_WAVE_LOAD_NAME, lmqLog_info, "Got a 'fmt ' chunk\n"));
+    LMQ_CHECK_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, lmqAudio_readWaveFormat(&pLoad->fmt, pLoad->pFp, size));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_WAVE_LOAD_NAME, lmqLog_info, "Audio sample rate: %i\n", pLoad->fmt.sampleRate));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_WAVE_LOAD_NAME, lmqLog_info, "Audio bits per sample: %i\n", pLoad->fmt.bitsPerSample));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_WAVE_LOAD_NAME, lmqLog_info, "Audio number of channels: %i\n", pLoad->fmt.numChannels));
     LMQ_CHECK(lmqAudio_checkWaveFormat(pLoad, size));
     pLoad->fmt.downsampleRate = pLoad->fmt.sampleRate / pLoad->freq;
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Downsample rate: %i\n", pLoad->fmt.downsampleRate));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_WAVE_LOAD_NAME, lmqLog_info, "Downsample rate: %i\n", pLoad->fmt.downsampleRate));
     pLoad->remaining -= size;
     return LMQRV_OK;
 }
 
 static lmqRV lmqAudio_handleListChunk(lmqWaveLoad* pLoad, int size) {
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLoad->pLog, lmqLog_info, "Got a 'LIST' chunk\n"));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqLog_info, "Got a 'LIST' chunk\n"));
     LMQ_CHECK(lmqAudio_checkChunkSize(pLoad, size));
-    if (size > 0) LMQ_CHECK_LOG(pLoad->pLog, lmqFile_seek(pLoad->pFp, size));
+    if (size > 0) LMQ_CHECK_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqFile_seek(pLoad->pFp, size));
     pLoad->remaining -= size;
     return LMQRV_OK;
 }
@@ -282,7 +285,7 @@ static lmqRV lmqAudio_handleListChunk(lmqWaveLoad* pLoad, int size) {
 /* Odd chunks are followed by a pad byte that the RIFF size counts. */
 static lmqRV lmqAudio_skipPadByte(lmqWaveLoad* pLoad, int size) {
     if ((size & 1) == 0 || pLoad->remaining <= 0) return LMQRV_OK;
-    LMQ_CHECK_LOG(pLoad->pLog, lmqFile_seek(pLoad->pFp, 1));
+    LMQ_CHECK_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqFile_seek(pLoad->pFp, 1));
     pLoad->remaining--;
     return LMQRV_OK;
 }
@@ -293,7 +296,7 @@ static lmqRV lmqAudio_skipPadByte(lmqWaveLoad* pLoad, int size) {
  */
 static lmqRV lmqAudio_walkChunk(lmqWaveLoad* pLoad, int* pDone) {
     riffChunk chunk;
-    LMQ_CHECK_LOG(pLoad->pLog, lmqAudio_readRIFFChunkHeader(&chunk, pLoad->pFp));
+    LMQ_CHECK_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqAudio_readRIFFChunkHeader(&chunk, pLoad->pFp));
     pLoad->remaining -= 8;
     if (strcmp(chunk.pId, "fmt ") == 0) {
         LMQ_CHECK(lmqAudio_handleFmtChunk(pLoad, chunk.size));
@@ -302,7 +305,7 @@ static lmqRV lmqAudio_walkChunk(lmqWaveLoad* pLoad, int* pDone) {
     } else if (strcmp(chunk.pId, "data") == 0) {
         LMQ_CHECK(lmqAudio_handleDataChunk(pLoad, chunk.size));
     } else {
-        LMQ_ASSERT_LOG(pLoad->pLog, pLoad->remaining <= 8, LMQRV_READ_ERROR);
+        LMQ_ASSERT_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, pLoad->remaining <= 8, LMQRV_READ_ERROR);
         *pDone = 1;
         return LMQRV_OK;
     }
@@ -310,10 +313,10 @@ static lmqRV lmqAudio_walkChunk(lmqWaveLoad* pLoad, int* pDone) {
 }
 
 static lmqRV lmqAudio_walkFile(lmqWaveLoad* pLoad) {
-    LMQ_CHECK_LOG(pLoad->pLog, lmqFile_rewind(pLoad->pFp));
-    LMQ_CHECK_LOG(pLoad->pLog, lmqFile_getSize(&pLoad->fileSize, pLoad->pFp));
-    LMQ_CHECK_LOG(pLoad->pLog, lmqAudio_readMasterChunk(&pLoad->remaining, pLoad->pFp));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLoad->pLog, lmqLog_info, "File size: %i bytes\n", pLoad->remaining));
+    LMQ_CHECK_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqFile_rewind(pLoad->pFp));
+    LMQ_CHECK_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqFile_getSize(&pLoad->fileSize, pLoad->pFp));
+    LMQ_CHECK_LOG_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqAudio_readMasterChunk(&pLoad->remaining, pLoad->pFp));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLoad->pLog, LMQ_WAVE_LOAD_NAME, lmqLog_info, "File size: %i bytes\n", pLoad->remaining));
     memset(&pLoad->fmt, 0, sizeof(pLoad->fmt));
     int done = 0;
     while (pLoad->remaining > 0 && !done) LMQ_CHECK(lmqAudio_walkChunk(pLoad, &done));
@@ -324,14 +327,14 @@ static lmqRV lmqAudio_walkFile(lmqWaveLoad* pLoad) {
 
 static lmqRV lmqAudio_checkWaveArgs(unsigned char** ppBuf, int* pLen, lmqFile* pFp, lmqLog* pLog,
                                     int freq, int bitsPerSample, int numChannels) {
-    LMQ_ASSERT_LOG(pLog, pFp, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, ppBuf, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, !*ppBuf, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, pLen, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, pFp, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, ppBuf, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, !*ppBuf, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, pLen, LMQRV_ARGUMENTS_BAD);
     /* Only the device rates keep the ratio a whole 1, 2, 4 or 8. */
-    LMQ_ASSERT_LOG(pLog, lmqAudio_isRateSupported(freq), LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, bitsPerSample == 8 || bitsPerSample == 16, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, numChannels == 1 || numChannels == 2, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, lmqAudio_isRateSupported(freq), LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, bitsPerSample == 8 || bitsPerSample == 16, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_WAVE_LOAD_NAME, numChannels == 1 || numChannels == 2, LMQRV_ARGUMENTS_BAD);
     return LMQRV_OK;
 }
 

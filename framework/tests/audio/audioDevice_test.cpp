@@ -175,6 +175,37 @@ TEST_F(AudioDevice, loadsInOrderAndRefusesWithoutUsingASlot) {
     EXPECT_EQ(aud->pAudioPool.used, 2u);
 }
 
+/* The steps of opening the device and of loading a sound, and those of the
+   loaders, log under the operation that was called. */
+TEST_F(AudioDevice, openingAndLoadingLinesNameTheirOperation) {
+    open();
+    EXPECT_EQ(functionsOf("src/core/sdl2/lmqAudio.cpp"), std::vector<std::string>(10, "lmqAudio_initSubsystem"));
+
+    Fmt tooFast;
+    tooFast.rate = 48000;
+    writeAsset("fast.wav", simpleWave(tooFast, samples16({1, 2})));
+    writeAsset("ogg.ogg", Bytes{1, 'v', 'o', 'r', 'b', 'i', 's', 0, 0, 0});
+    const std::string song = "MML t240 l1 c d\n";
+    writeAsset("song.mml", Bytes(song.begin(), song.end()));
+    EXPECT_EQ(loadSamples("a.wav", {1, 2}), 0);
+    int handle = -1;
+    EXPECT_EQ(lmqAudio_loadAudio(&handle, aud, ctx, "song.mml", 8), LMQRV_OK);
+    EXPECT_EQ(lmqAudio_loadAudio(&handle, aud, ctx, "fast.wav", 8), LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+    EXPECT_EQ(lmqAudio_loadAudio(&handle, aud, ctx, "ogg.ogg", 7), LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+    EXPECT_NE(lmqAudio_loadAudio(&handle, aud, ctx, "missing.wav", 11), LMQRV_OK);
+
+    /* type, kind, handle (WAVE, MML); type, kind, 111 (fast WAVE, Vorbis); the open failure */
+    std::vector<std::string> expected(10, "lmqAudio_initSubsystem");
+    expected.resize(10 + 13, "lmqAudio_loadAudio");
+    EXPECT_EQ(functionsOf("src/core/sdl2/lmqAudio.cpp"), expected);
+    /* "File size" ... "Downsample rate" of the good WAVE; the fast one stops at its rate */
+    std::vector<std::string> wave = functionsOf("src/util/lmqWave.cpp");
+    EXPECT_GE(wave.size(), 10u);
+    EXPECT_EQ(wave, std::vector<std::string>(wave.size(), "lmqAudio_loadWave"));
+    /* the fast WAVE's refusal by the reader and by the load, the Vorbis refusal */
+    EXPECT_EQ(countErrorLines(LMQRV_AUDIO_FILE_NOT_SUPPORTED), 3);
+}
+
 /* 600 MB of 8-bit mono becomes more than 2 GiB of 16-bit stereo: refused before reading. */
 TEST_F(AudioDevice, outputBeyondIntIsRefused) {
     open(lmqAudio_lowFreq);

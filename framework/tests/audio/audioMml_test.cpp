@@ -95,6 +95,7 @@ TEST_F(MmlLoad, brokenSongsAndArguments) {
     EXPECT_EQ(lmqAudio_loadMMLAsWave(&buf, &len, nullptr, f, log, synth, SYNTH_2CHAN_16BITS), LMQRV_ARGUMENTS_BAD);
     EXPECT_EQ(lmqAudio_loadMMLAsWave(&buf, &len, &loop, f, log, nullptr, SYNTH_2CHAN_16BITS), LMQRV_ARGUMENTS_BAD);
     EXPECT_EQ(countErrorLines(LMQRV_ARGUMENTS_BAD), 6);
+    EXPECT_EQ(functionsOf("src/util/lmqMml.cpp"), std::vector<std::string>(6, "lmqAudio_loadMMLAsWave"));
     lmqFile_free(&f);
 }
 

@@ -133,6 +133,14 @@ protected:
         return n;
     }
 
+    /* The functions named by the log lines that one source file wrote, in order. */
+    static std::vector<std::string> functionsOf(const std::string& sourcePath) {
+        std::vector<std::string> names;
+        for (const lmqtest::LogLine& line : lmqtest::logLines())
+            if (line.file == sourcePath) names.push_back(line.func);
+        return names;
+    }
+
     static bool logHas(const std::string& text) {
         for (const std::string& line : lmqtest::readLines(lmqtest::userDir() + "game.log", true))
             if (line.find(text) != std::string::npos) return true;

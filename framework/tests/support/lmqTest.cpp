@@ -65,4 +65,24 @@ std::vector<std::string> readLines(const std::string& path, bool cutTime) {
     return lines;
 }
 
+std::vector<LogLine> logLines() {
+    std::vector<LogLine> lines;
+    for (const std::string& raw : readLines(userDir() + "game.log", true)) {
+        LogLine line;
+        size_t fileEnd = raw.find(" - ");
+        size_t funcEnd = raw.find(" (", fileEnd == std::string::npos ? 0 : fileEnd);
+        size_t textAt = raw.find(")] - ");
+        if (raw.rfind("[", 0) == 0 && fileEnd != std::string::npos && funcEnd != std::string::npos &&
+            textAt != std::string::npos && fileEnd < funcEnd && funcEnd < textAt) {
+            line.file = raw.substr(1, fileEnd - 1);
+            line.func = raw.substr(fileEnd + 3, funcEnd - fileEnd - 3);
+            line.text = raw.substr(textAt + 5);
+        } else {
+            line.text = raw;
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 }  // namespace lmqtest

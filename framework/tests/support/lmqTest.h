@@ -24,6 +24,15 @@ void writeText(const std::string& path, const std::string& text);
 /* Lines of a file without their "\n"; the date-time prefix is cut when asked. */
 std::vector<std::string> readLines(const std::string& path, bool cutTime);
 
+/* One line of this process's "game.log" as the debug library writes it:
+   "[file - function (line)] - text". Lines of another shape keep only text. */
+struct LogLine {
+    std::string file;
+    std::string func;
+    std::string text;
+};
+std::vector<LogLine> logLines();
+
 }  // namespace lmqtest
 
 #endif

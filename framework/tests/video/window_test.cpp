@@ -12,6 +12,7 @@
 #include <Lumaq_int/lmqCtx.h>
 
 #include "../../src/core/video/lmqVideo_shared.h"
+#include "lmqTest.h"
 #include "videoTest.h"
 
 namespace {
@@ -62,6 +63,32 @@ struct Box {
 Box letterbox(lmqCtx* ctx) {
     lmqVideoCommon* c = common(ctx);
     return Box{c->scrPosX, c->scrPosY, c->scrWidth, c->scrHeight, c->scrZoom};
+}
+
+// A log line of the video sources: the function it names and its text.
+struct Named {
+    std::string func;
+    std::string text;
+    bool operator==(const Named& o) const { return func == o.func && text == o.text; }
+};
+void PrintTo(const Named& n, std::ostream* os) { *os << n.func << ": " << n.text; }
+
+bool isVideoSource(const std::string& file) {
+    return file == "src/core/video/lmqVideo_shared.cpp" || file == "src/core/video/sdl2/lmqVideo_SDL2.cpp";
+}
+
+// The lines the video sources wrote from line `from` of the log on.
+std::vector<Named> videoLinesFrom(size_t from) {
+    std::vector<lmqtest::LogLine> all = lmqtest::logLines();
+    std::vector<Named> named;
+    for (size_t i = from; i < all.size(); i++) {
+        if (isVideoSource(all[i].file)) named.push_back(Named{all[i].func, all[i].text});
+    }
+    return named;
+}
+
+std::string assertText(lmqRV code) {
+    return "Assert failed with code " + std::to_string((int)code) + " (\"" + lmqError_dict[code] + "\")";
 }
 
 }  // namespace
@@ -224,5 +251,77 @@ TEST(Window, FailedFullscreenSetUpLeavesNoWindow) {
     ASSERT_EQ(lmq_initGameFullScreen(ctx, 160, 120, 1, 0, 0), LMQRV_OK);
     EXPECT_EQ(common(ctx)->curResolution, 1);
     EXPECT_EQ(letterbox(ctx), (Box{160, 0, 960, 720, 6}));
+    lmq_free(&ctx);
+}
+
+// Every line of the shared window rules names the SDL2 operation it is a
+// step of: the table operation called, or the backend's creation step and
+// letterbox; background colour and resolution lines name their own operation.
+TEST(Window, SetUpLinesNameTheSdl2Operations) {
+    lmqCtx* ctx = fakedContext();
+    bool sawInit = false;
+    for (const lmqtest::LogLine& l : lmqtest::logLines()) {
+        if (isVideoSource(l.file) && l.text.rfind("Main display dimensions: ", 0) == 0) {
+            EXPECT_EQ(l.func, "lmqVideo_SDL2_init");
+            sawInit = true;
+            break;
+        }
+    }
+    EXPECT_TRUE(sawInit);
+
+    size_t mark = lmqtest::logLines().size();
+    ASSERT_EQ(lmq_initGameWindow(ctx, 160, 120, 640, 480, 0, 0), LMQRV_OK);
+    ASSERT_EQ(lmq_setDimensions(ctx, 700, 480), LMQRV_OK);
+    ASSERT_EQ(lmq_setBackground(ctx, (int)0x80FF0000u), LMQRV_OK);
+    EXPECT_EQ(lmq_setResolution(ctx, 2), LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
+    ASSERT_EQ(lmq_setFullscreen(ctx), LMQRV_OK);
+    const std::vector<Named> expected = {
+        {"lmqVideo_SDL2_initWindow", "Initializing game in windowed mode"},
+        {"lmqVideo_SDL2_createWindow", "Creating 640 x 480 window..."},
+        {"lmqVideo_SDL2_createWindow", "Creating backbuffer..."},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer position: 0 x 0"},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer resized dimensions: 640 x 480"},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer scalling ratio: 4 times"},
+        {"lmqVideo_SDL2_setBackgroundColor", "Setting BG color to 0xFF000000"},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer position: 30 x 0"},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer resized dimensions: 640 x 480"},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer scalling ratio: 4 times"},
+        {"lmqVideo_SDL2_setDimensions", "Window dimensions set to 700 x 480"},
+        {"lmqVideo_SDL2_setBackgroundColor", "Setting BG color to 0x80FF0000"},
+        {"lmqVideo_SDL2_setResolution", assertText(LMQRV_BACKBUFFER_WINDOW_TOO_SMALL)},
+        {"lmqVideo_SDL2_setFullscreen", "Just switched to fullscreen mode"},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer position: 240 x 0"},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer resized dimensions: 1440 x 1080"},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer scalling ratio: 9 times"},
+    };
+    EXPECT_EQ(videoLinesFrom(mark), expected);
+    lmq_free(&ctx);
+}
+
+// A failed creation step is logged by the step, then by the operation that
+// called it; a fullscreen set-up applies its mode through setResolution.
+TEST(Window, SetUpFailuresNameTheStepThenTheOperation) {
+    lmqCtx* ctx = fakedContext();
+    size_t mark = lmqtest::logLines().size();
+    EXPECT_EQ(ctx->videoFuncs.lmqVideo_initWindow(ctx->pVideo, 100, 480, 160, 120, "t", 0, 0),
+              LMQRV_BACKBUFFER_WIDTH_INVALID);
+    EXPECT_EQ(ctx->videoFuncs.lmqVideo_initWindowFullscreen(ctx->pVideo, 2, 160, 120, "t", 0, 1),
+              LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
+    EXPECT_EQ(common(ctx)->pSDLWindow, nullptr);
+    const std::vector<Named> expected = {
+        {"lmqVideo_SDL2_initWindow", "Initializing game in windowed mode"},
+        {"lmqVideo_SDL2_createWindow", assertText(LMQRV_BACKBUFFER_WIDTH_INVALID)},
+        {"lmqVideo_SDL2_initWindow", assertText(LMQRV_BACKBUFFER_WIDTH_INVALID)},
+        {"lmqVideo_SDL2_initWindowFullscreen", "Initializing game in fullscreen mode"},
+        {"lmqVideo_SDL2_createWindow", "Creating 1920 x 1080 window..."},
+        {"lmqVideo_SDL2_createWindow", "Creating backbuffer with VSYNC..."},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer position: 240 x 0"},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer resized dimensions: 1440 x 1080"},
+        {"lmqVideoSDL2_cacheDimensions", "Backbuffer scalling ratio: 9 times"},
+        {"lmqVideo_SDL2_setBackgroundColor", "Setting BG color to 0xFF000000"},
+        {"lmqVideo_SDL2_setResolution", assertText(LMQRV_BACKBUFFER_WINDOW_TOO_SMALL)},
+        {"lmqVideo_SDL2_initWindowFullscreen", assertText(LMQRV_BACKBUFFER_WINDOW_TOO_SMALL)},
+    };
+    EXPECT_EQ(videoLinesFrom(mark), expected);
     lmq_free(&ctx);
 }

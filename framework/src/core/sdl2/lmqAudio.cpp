@@ -227,6 +227,10 @@ lmqRV lmqAudio_free(lmqAudioCtx** ppCtx) {
 
 /* ---- device opening ------------------------------------------------------- */
 
+/* The steps of opening and of loading log under the operation they belong to. */
+#define LMQ_AUDIO_INIT_NAME "lmqAudio_initSubsystem"
+#define LMQ_AUDIO_LOAD_NAME "lmqAudio_loadAudio"
+
 static void lmqAudio_buildRequest(SDL_AudioSpec* pWant, lmqAudioCtx* pAudio, int settings) {
     memset(pWant, 0, sizeof(*pWant));
     if (settings & lmqAudio_lowFreq) {
@@ -250,26 +254,26 @@ static void lmqAudio_buildRequest(SDL_AudioSpec* pWant, lmqAudioCtx* pAudio, int
 }
 
 static lmqRV lmqAudio_logRequest(lmqLog* pLog, const SDL_AudioSpec* pWant) {
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Trying to open audio device with format:\n"));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "    Frequency: %i\n", pWant->freq));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "    Number of channels: %i\n", (int)pWant->channels));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "    Bits per sample: 16\n"));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "    Samples per call: %i\n", (int)pWant->samples));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "Trying to open audio device with format:\n"));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "    Frequency: %i\n", pWant->freq));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "    Number of channels: %i\n", (int)pWant->channels));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "    Bits per sample: 16\n"));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "    Samples per call: %i\n", (int)pWant->samples));
     return LMQRV_OK;
 }
 
 static lmqRV lmqAudio_logObtained(lmqLog* pLog, const SDL_AudioSpec* pGot) {
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Retrieved device:\n"));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "    Frequency: %i\n", pGot->freq));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "    Number of channels: %i\n", (int)pGot->channels));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "Retrieved device:\n"));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "    Frequency: %i\n", pGot->freq));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "    Number of channels: %i\n", (int)pGot->channels));
     if (pGot->format == AUDIO_S8 || pGot->format == AUDIO_U8) {
-        LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "    Bits per sample: 8\n"));
+        LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "    Bits per sample: 8\n"));
     } else if (pGot->format == AUDIO_S16LSB) {
-        LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "    Bits per sample: 16\n"));
+        LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "    Bits per sample: 16\n"));
     } else {
-        LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "    Invalid bits per sample\n"));
+        LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "    Invalid bits per sample\n"));
     }
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "    Samples per call: %i\n", (int)pGot->samples));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_INIT_NAME, lmqLog_info, "    Samples per call: %i\n", (int)pGot->samples));
     return LMQRV_OK;
 }
 
@@ -281,7 +285,7 @@ static lmqRV lmqAudio_openDevice(lmqAudioCtx* pAudio, lmqLog* pLog, const SDL_Au
     SDL_AudioSpec got;
     memset(&got, 0, sizeof(got));
     SDL_AudioDeviceID dev = SDL_OpenAudioDevice(NULL, 0, pWant, &got, 0);
-    LMQ_ASSERT_LOG(pLog, dev != 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_AUDIO_INIT_NAME, dev != 0, LMQRV_INTERNAL_ERROR);
     /* Recorded at once, so that a failure below still closes the device. */
     pAudio->dev = dev;
     pAudio->init = (lmqAudioState)(pAudio->init | lmqAudio_device);
@@ -362,8 +366,8 @@ lmqRV lmqAudio_closeSubSystem(lmqAudioCtx* pCtx) {
 static lmqRV lmqAudio_loadWaveSound(lmqAudio* pTarget, lmqAudioCtx* pAud, lmqFile* pFile, lmqLog* pLog) {
     unsigned char* pBuf = NULL;
     int len = 0;
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Audio is encoded as a WAVE\n"));
-    LMQ_CHECK_LOG(pLog, lmqAudio_loadWave(&pBuf, &len, pFile, pLog, pAud->spec.freq,
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_LOAD_NAME, lmqLog_info, "Audio is encoded as a WAVE\n"));
+    LMQ_CHECK_LOG_AS(pLog, LMQ_AUDIO_LOAD_NAME, lmqAudio_loadWave(&pBuf, &len, pFile, pLog, pAud->spec.freq,
                                           pAud->bitsPerSample, pAud->numChannels));
     pTarget->type = lmqAudio_wave;
     pTarget->self.wave.pBuf = pBuf;
@@ -381,14 +385,14 @@ static lmqRV lmqAudio_getSynthMode(synthBufMode* pMode, const SDL_AudioSpec* pSp
         case AUDIO_U16LSB: mode = SYNTH_UNSIGNED | SYNTH_16BITS; break;
         case AUDIO_S8: mode = SYNTH_SIGNED | SYNTH_8BITS; break;
         case AUDIO_S16LSB: mode = SYNTH_SIGNED | SYNTH_16BITS; break;
-        default: LMQ_ASSERT_LOG(pLog, 0, LMQRV_INTERNAL_ERROR);
+        default: LMQ_ASSERT_LOG_AS(pLog, LMQ_AUDIO_LOAD_NAME, 0, LMQRV_INTERNAL_ERROR);
     }
     if (pSpec->channels == 1)
         mode |= SYNTH_1CHAN;
     else if (pSpec->channels == 2)
         mode |= SYNTH_2CHAN;
     else
-        LMQ_ASSERT_LOG(pLog, 0, LMQRV_INTERNAL_ERROR);
+        LMQ_ASSERT_LOG_AS(pLog, LMQ_AUDIO_LOAD_NAME, 0, LMQRV_INTERNAL_ERROR);
     *pMode = (synthBufMode)mode;
     return LMQRV_OK;
 }
@@ -399,8 +403,8 @@ static lmqRV lmqAudio_loadMmlSound(lmqAudio* pTarget, lmqAudioCtx* pAud, lmqFile
     int len = 0;
     int loop = -1;
     LMQ_CHECK(lmqAudio_getSynthMode(&mode, &pAud->spec, pLog));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Audio is encoded in MML\n"));
-    LMQ_CHECK_LOG(pLog, lmqAudio_loadMMLAsWave(&pBuf, &len, &loop, pFile, pLog, pAud->pSynthCtx, mode));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_LOAD_NAME, lmqLog_info, "Audio is encoded in MML\n"));
+    LMQ_CHECK_LOG_AS(pLog, LMQ_AUDIO_LOAD_NAME, lmqAudio_loadMMLAsWave(&pBuf, &len, &loop, pFile, pLog, pAud->pSynthCtx, mode));
     pTarget->type = lmqAudio_wave;
     pTarget->self.wave.pBuf = pBuf;
     pTarget->self.wave.len = len;
@@ -410,24 +414,24 @@ static lmqRV lmqAudio_loadMmlSound(lmqAudio* pTarget, lmqAudioCtx* pAud, lmqFile
 }
 
 static lmqRV lmqAudio_decodeFile(lmqAudio* pTarget, lmqAudioCtx* pAud, lmqFile* pFile, lmqLog* pLog) {
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Getting audio type...\n"));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_LOAD_NAME, lmqLog_info, "Getting audio type...\n"));
     if (lmqAudio_isWave(pFile) == LMQRV_TRUE) return lmqAudio_loadWaveSound(pTarget, pAud, pFile, pLog);
     if (lmqAudio_isMml(pFile) == LMQRV_TRUE) return lmqAudio_loadMmlSound(pTarget, pAud, pFile, pLog);
     if (lmqAudio_isVorbis(pFile) == LMQRV_TRUE) {
-        LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Audio is encoded in vorbis\n"));
-        LMQ_ASSERT_LOG(pLog, 0, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+        LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, LMQ_AUDIO_LOAD_NAME, lmqLog_info, "Audio is encoded in vorbis\n"));
+        LMQ_ASSERT_LOG_AS(pLog, LMQ_AUDIO_LOAD_NAME, 0, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
     }
-    LMQ_ASSERT_LOG(pLog, 0, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
+    LMQ_ASSERT_LOG_AS(pLog, LMQ_AUDIO_LOAD_NAME, 0, LMQRV_AUDIO_FILE_NOT_SUPPORTED);
     return LMQRV_AUDIO_FILE_NOT_SUPPORTED;
 }
 
 static lmqRV lmqAudio_openAndDecode(lmqAudio* pTarget, lmqAudioCtx* pAud, lmqCtx* pCtx, lmqLog* pLog,
                                     const char* pFilename, int filenameLen) {
     lmqFile* pFile = NULL;
-    LMQ_CHECK_LOG(pLog, lmqFile_getNew(&pFile));
+    LMQ_CHECK_LOG_AS(pLog, LMQ_AUDIO_LOAD_NAME, lmqFile_getNew(&pFile));
     lmqRV rv = lmqFile_openAsset(pFile, pCtx, pFilename, filenameLen, 0);
     if (rv != LMQRV_OK)
-        (void)LMQ_LOG_ERROR(pLog, rv);
+        (void)LMQ_LOG_ERROR_AS(pLog, LMQ_AUDIO_LOAD_NAME, rv);
     else
         rv = lmqAudio_decodeFile(pTarget, pAud, pFile, pLog);
     lmqFile_free(&pFile);

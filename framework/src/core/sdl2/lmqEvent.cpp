@@ -70,28 +70,31 @@ void closeSlot(lmqEvent* pCtx, int slot) {
 }
 
 /* Opens device index into slot; on any failure nothing stays open. */
-lmqRV openIntoSlot(lmqEvent* pCtx, int index, int slot, lmqLog* pLog) {
+lmqRV openIntoSlot(lmqEvent* pCtx, int index, int slot, lmqLog* pLog, const char* pFunc) {
     SDL_GameController* pPad = SDL_GameControllerOpen(index);
-    LMQ_ASSERT_LOG(pLog, pPad, LMQRV_CONTROLLER_FAILED_TO_BIND);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pPad, LMQRV_CONTROLLER_FAILED_TO_BIND);
     SDL_Joystick* pJoy = SDL_GameControllerGetJoystick(pPad);
     if (!pJoy) SDL_GameControllerClose(pPad);
-    LMQ_ASSERT_LOG(pLog, pJoy, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pJoy, LMQRV_INTERNAL_ERROR);
     SDL_JoystickID id = SDL_JoystickInstanceID(pJoy);
     if (id < 0) SDL_GameControllerClose(pPad);
-    LMQ_ASSERT_LOG(pLog, id >= 0, LMQRV_CONTROLLER_INVALID_ID);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, id >= 0, LMQRV_CONTROLLER_INVALID_ID);
     /* stored before anything is logged, so a failed log line cannot lose the handle */
     pCtx->pGamepads[slot] = pPad;
     pCtx->pGamepadIDs[slot] = id;
     return LMQRV_OK;
 }
 
-lmqRV countJoysticks(int* pCount, lmqLog* pLog) {
+lmqRV countJoysticks(int* pCount, lmqLog* pLog, const char* pFunc) {
     *pCount = SDL_NumJoysticks();
-    LMQ_ASSERT_LOG(pLog, *pCount >= 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, *pCount >= 0, LMQRV_INTERNAL_ERROR);
     return LMQRV_OK;
 }
 
 /* ---- the drain --------------------------------------------------------------- */
+
+/* The handlers are steps of the drain: their lines name it. */
+constexpr const char* kDrainName = "lmqEvent_processQueued";
 
 lmqInputState changeOf(Uint32 type, Uint32 downType) {
     return type == downType ? lmqInput_justPressed : lmqInput_justReleased;
@@ -102,7 +105,7 @@ lmqRV portOfInstance(int* pPort, lmqEvent* pEv, lmqCtx* pCtx, SDL_JoystickID id)
     lmqLog* pLog = nullptr;
     LMQ_CHECK(lmq_getLogger(&pLog, pCtx));
     *pPort = slotOfInstance(pEv, id);
-    LMQ_ASSERT_LOG(pLog, *pPort >= 0, LMQRV_CONTROLLER_INVALID_ID);
+    LMQ_ASSERT_LOG_AS(pLog, kDrainName, *pPort >= 0, LMQRV_CONTROLLER_INVALID_ID);
     return LMQRV_OK;
 }
 
@@ -134,14 +137,14 @@ lmqRV handleMouseButton(lmqInput* pInput, const SDL_MouseButtonEvent& ev) {
 lmqRV handleRemoved(lmqEvent* pEv, lmqCtx* pCtx, const SDL_JoyDeviceEvent& ev) {
     lmqLog* pLog = nullptr;
     LMQ_CHECK(lmq_getLogger(&pLog, pCtx));
-    LMQ_CHECK_LOG(pLog, lmqEvent_unbindController(pEv, ev.which, pLog));
+    LMQ_CHECK_LOG_AS(pLog, kDrainName, lmqEvent_unbindController(pEv, ev.which, pLog));
     return LMQRV_OK;
 }
 
 lmqRV handleAdded(lmqEvent* pEv, lmqCtx* pCtx, const SDL_ControllerDeviceEvent& ev) {
     lmqLog* pLog = nullptr;
     LMQ_CHECK(lmq_getLogger(&pLog, pCtx));
-    LMQ_CHECK_LOG(pLog, lmqEvent_bindController(pEv, ev.which, pLog));
+    LMQ_CHECK_LOG_AS(pLog, kDrainName, lmqEvent_bindController(pEv, ev.which, pLog));
     return LMQRV_OK;
 }
 
@@ -261,7 +264,7 @@ lmqRV lmqEvent_bindAllControllers(lmqEvent* pCtx, lmqLog* pLog) {
     LMQ_ASSERT_LOG(pLog, pCtx, LMQRV_ARGUMENTS_BAD);
     LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_debug, "Binding all controllers...\n"));
     int count = 0;
-    LMQ_CHECK(countJoysticks(&count, pLog));
+    LMQ_CHECK(countJoysticks(&count, pLog, __func__));
     LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_debug, "  There are %i controllers to be bound...\n", count));
     LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_debug, "  Expanding controllers array to %i\n", count));
     LMQ_ASSERT_LOG(pLog, resizeSlots(pCtx, count) == LMQRV_OK, LMQRV_ALLOC_FAILED);
@@ -271,7 +274,7 @@ lmqRV lmqEvent_bindAllControllers(lmqEvent* pCtx, lmqLog* pLog) {
             LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_debug, "  Joystick %i is not a game controller, skipped\n", i));
             continue;
         }
-        LMQ_CHECK(openIntoSlot(pCtx, i, i, pLog));
+        LMQ_CHECK(openIntoSlot(pCtx, i, i, pLog, __func__));
         LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_debug, "  Bound Controller %i to index %i\n",
                                    (int)pCtx->pGamepadIDs[i], i));
     }
@@ -291,7 +294,7 @@ lmqRV lmqEvent_bindController(lmqEvent* pCtx, int index, lmqLog* pLog) {
     LMQ_ASSERT_LOG(pLog, pCtx, LMQRV_ARGUMENTS_BAD);
     LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_debug, "Binding controllers...\n"));
     int count = 0;
-    LMQ_CHECK(countJoysticks(&count, pLog));
+    LMQ_CHECK(countJoysticks(&count, pLog, __func__));
     LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_debug, "  There are %i controllers connected\n", count));
     if (count > pCtx->numControllers) {
         LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_debug, "  Expanding controllers array from %i to %i\n",
@@ -309,7 +312,7 @@ lmqRV lmqEvent_bindController(lmqEvent* pCtx, int index, lmqLog* pLog) {
     } else {
         int slot = firstFreeSlot(pCtx);
         if (slot >= 0) {
-            LMQ_CHECK(openIntoSlot(pCtx, index, slot, pLog));
+            LMQ_CHECK(openIntoSlot(pCtx, index, slot, pLog, __func__));
             LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_debug, "  Bound Controller %i at index %i\n",
                                        (int)pCtx->pGamepadIDs[slot], slot));
         }

@@ -41,18 +41,19 @@ int readMode(lmqVideoCommon* pCom, int index, SDL_DisplayMode* pMode) {
     return pSrc->getMode(pSrc->pUser, index, pMode);
 }
 
-/* Display mode 0 bounds every window; the mode count bounds every index. */
-lmqRV readDisplays(lmqVideoCommon* pCom) {
+/* Display mode 0 bounds every window; the mode count bounds every index.
+   Its lines are start-up's: they name the backend's init. */
+lmqRV readDisplays(lmqVideoCommon* pCom, const char* pFunc) {
     lmqLog* pLog = pCom->pLog;
     SDL_DisplayMode mode;
-    LMQ_ASSERT_LOG(pLog, readMode(pCom, 0, &mode) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, readMode(pCom, 0, &mode) == 0, LMQRV_INTERNAL_ERROR);
     /* progress lines of start-up are informative only */
-    (void)LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Main display dimensions: %i x %i\n", mode.w, mode.h);
+    (void)LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Main display dimensions: %i x %i\n", mode.w, mode.h);
     const lmqVideoModeSource* pSrc = modesOf(pCom);
     int count = pSrc->countModes(pSrc->pUser);
     /* a negative count is SDL reporting an error */
-    LMQ_ASSERT_LOG(pLog, count > 0, LMQRV_INTERNAL_ERROR);
-    (void)LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Number of available resolutions: %i\n", count);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, count > 0, LMQRV_INTERNAL_ERROR);
+    (void)LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Number of available resolutions: %i\n", count);
     pCom->devWidth = mode.w;
     pCom->devHeight = mode.h;
     pCom->resCount = count;
@@ -75,24 +76,26 @@ void releaseWindow(lmqVideo* pVideo, const lmqVideoHooks* pHooks, const lmqVideo
 }
 
 /* The creation step both window calls share; the window is released again
- * if anything after SDL_CreateWindow fails. */
+ * if anything after SDL_CreateWindow fails. Its lines name the backend's
+ * creation step. */
 lmqRV createWindow(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int height, int bbufWidth,
                    int bbufHeight, const char* pName, Uint32 flags, int vsync) {
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     lmqLog* pLog = pCom->pLog;
+    const char* pFunc = pHooks->pCreateWindowName;
     int clampedW = clampTo(width, pCom->devWidth);
     int clampedH = clampTo(height, pCom->devHeight);
     /* a backbuffer side below 1 would divide the letterbox by zero */
-    LMQ_ASSERT_LOG(pLog, bbufWidth >= 1 && clampedW >= bbufWidth, LMQRV_BACKBUFFER_WIDTH_INVALID);
-    LMQ_ASSERT_LOG(pLog, bbufHeight >= 1 && clampedH >= bbufHeight, LMQRV_BACKBUFFER_HEIGHT_INVALID);
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Creating %i x %i window...\n", clampedW, clampedH));
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, bbufWidth >= 1 && clampedW >= bbufWidth, LMQRV_BACKBUFFER_WIDTH_INVALID);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, bbufHeight >= 1 && clampedH >= bbufHeight, LMQRV_BACKBUFFER_HEIGHT_INVALID);
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Creating %i x %i window...\n", clampedW, clampedH));
 
     /* e.g. GL attributes, which decide the window's visual */
     if (pHooks->prepareWindow) LMQ_CHECK(pHooks->prepareWindow(pVideo));
     lmqVideoCommon before = *pCom;
     SDL_Window* pWindow = SDL_CreateWindow(pName ? pName : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                            clampedW, clampedH, flags | pHooks->windowFlags);
-    LMQ_ASSERT_LOG(pLog, pWindow != nullptr, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pWindow != nullptr, LMQRV_INTERNAL_ERROR);
     pCom->pSDLWindow = pWindow;
     pCom->bbufWidth = bbufWidth;
     pCom->bbufHeight = bbufHeight;
@@ -106,7 +109,8 @@ lmqRV createWindow(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int
         pCom->curResolution = 0;
         rv = lmqVideoShared_applyLetterbox(pVideo, pHooks, clampedW, clampedH);
     }
-    if (rv == LMQRV_OK) rv = lmqVideoShared_setBackgroundColor(pVideo, pHooks, kOpaqueBlack);
+    /* through the table's own operation, whose line it is */
+    if (rv == LMQRV_OK) rv = pHooks->setBackgroundColor(pVideo, kOpaqueBlack);
     if (rv != LMQRV_OK) {
         releaseWindow(pVideo, pHooks, &before);
         return rv;
@@ -169,23 +173,25 @@ lmqRV decodeTextureFile(char** ppPixels, int* pWidth, int* pHeight, lmqFile* pFi
     return lmqVideo_loadFileAsBmp(ppPixels, pWidth, pHeight, pFile, pLog, colorKey);
 }
 
-lmqRV checkTextureSize(lmqLog* pLog, int width, int height) {
-    LMQ_ASSERT_LOG(pLog, width > 0 && height > 0, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, lmqUtils_isPow2(width) == LMQRV_TRUE, LMQRV_TEXTURE_INVALID_WIDTH);
-    LMQ_ASSERT_LOG(pLog, lmqUtils_isPow2(height) == LMQRV_TRUE, LMQRV_TEXTURE_INVALID_HEIGHT);
+lmqRV checkTextureSize(lmqLog* pLog, int width, int height, const char* pFunc) {
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, width > 0 && height > 0, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, lmqUtils_isPow2(width) == LMQRV_TRUE, LMQRV_TEXTURE_INVALID_WIDTH);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, lmqUtils_isPow2(height) == LMQRV_TRUE, LMQRV_TEXTURE_INVALID_HEIGHT);
     return LMQRV_OK;
 }
 
-/* Size checks, then the backend's texture; a failure empties the slot's object. */
+/* Size checks, then the backend's texture; a failure empties the slot's
+ * object. Its lines name the backend's texture set-up. */
 lmqRV fillTextureSlot(lmqVideo* pVideo, const lmqVideoHooks* pHooks, stLMQTexture* pTex, int width, int height,
                       const unsigned char* pPixels) {
     lmqLog* pLog = lmqVideoShared_common(pVideo)->pLog;
-    LMQ_CHECK(checkTextureSize(pLog, width, height));
+    const char* pFunc = pHooks->pInitTextureName;
+    LMQ_CHECK(checkTextureSize(pLog, width, height, pFunc));
     lmqRV rv = pHooks->createTexture(pVideo, pTex, width, height, pPixels);
     if (rv != LMQRV_OK) {
         pHooks->releaseTexture(pVideo, pTex);
         memset(pTex, 0, sizeof(*pTex));
-        if (!pHooks->createTextureLogs) (void)LMQ_LOG_ERROR(pLog, rv);
+        if (!pHooks->createTextureLogs) (void)LMQ_LOG_ERROR_AS(pLog, pFunc, rv);
         return rv;
     }
     pTex->width = width;
@@ -208,14 +214,14 @@ int windowToPixel(int value, int offset, int zoom) {
 
 /* ---- start-up and release ------------------------------------------------ */
 
-lmqRV lmqVideoShared_startVideo(lmqVideo* pVideo, lmqLog* pLog) {
+lmqRV lmqVideoShared_startVideo(lmqVideo* pVideo, lmqLog* pLog, const char* pFunc) {
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     pCom->pLog = pLog;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        LMQ_ASSERT_LOG(pLog, SDL_InitSubSystem(SDL_INIT_VIDEO) == 0, LMQRV_INTERNAL_ERROR);
+        LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_InitSubSystem(SDL_INIT_VIDEO) == 0, LMQRV_INTERNAL_ERROR);
         pCom->startedVideo = 1;
     }
-    lmqRV rv = readDisplays(pCom);
+    lmqRV rv = readDisplays(pCom, pFunc);
     if (rv != LMQRV_OK) lmqVideoShared_stopVideo(pVideo);
     return rv;
 }
@@ -231,7 +237,7 @@ lmqRV lmqVideoShared_setModeSource(lmqVideo* pVideo, const lmqVideoModeSource* p
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     const lmqVideoModeSource* pOld = pCom->pModes;
     pCom->pModes = pModes;
-    lmqRV rv = readDisplays(pCom);
+    lmqRV rv = readDisplays(pCom, __func__);
     if (rv != LMQRV_OK) pCom->pModes = pOld;
     return rv;
 }
@@ -251,10 +257,10 @@ void lmqVideoShared_freeTextures(lmqVideo* pVideo, const lmqVideoHooks* pHooks) 
 
 /* ---- display modes --------------------------------------------------------- */
 
-lmqRV lmqVideoShared_countResolutions(int* pCount, lmqVideo* pVideo) {
+lmqRV lmqVideoShared_countResolutions(int* pCount, lmqVideo* pVideo, const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
-    LMQ_ASSERT_LOG(pCom->pLog, pCount != nullptr, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pCom->pLog, pFunc, pCount != nullptr, LMQRV_ARGUMENTS_BAD);
     *pCount = pCom->resCount;
     return LMQRV_OK;
 }
@@ -266,19 +272,20 @@ const char* lmqVideoShared_formatName(Uint32 format) {
     return nullptr;
 }
 
-lmqRV lmqVideoShared_getResolution(int* pWidth, int* pHeight, int* pRefRate, lmqVideo* pVideo, int index) {
+lmqRV lmqVideoShared_getResolution(int* pWidth, int* pHeight, int* pRefRate, lmqVideo* pVideo, int index,
+                                  const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     lmqLog* pLog = pCom->pLog;
-    LMQ_ASSERT_LOG(pLog, pWidth && pHeight && pRefRate, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, index >= 0, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, index < pCom->resCount, LMQRV_INVALID_INDEX);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pWidth && pHeight && pRefRate, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, index >= 0, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, index < pCom->resCount, LMQRV_INVALID_INDEX);
     SDL_DisplayMode mode;
-    LMQ_ASSERT_LOG(pLog, readMode(pCom, index, &mode) == 0, LMQRV_INTERNAL_ERROR);
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Resolution %i: %i x %i @ %iHz\n", index, mode.w, mode.h,
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, readMode(pCom, index, &mode) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Resolution %i: %i x %i @ %iHz\n", index, mode.w, mode.h,
                                mode.refresh_rate));
     const char* pFormat = lmqVideoShared_formatName(mode.format);
-    if (pFormat) LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Color format: %s\n", pFormat));
+    if (pFormat) LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Color format: %s\n", pFormat));
     *pWidth = mode.w;
     *pHeight = mode.h;
     *pRefRate = mode.refresh_rate;
@@ -289,80 +296,82 @@ lmqRV lmqVideoShared_getResolution(int* pWidth, int* pHeight, int* pRefRate, lmq
 
 lmqRV lmqVideoShared_initWindow(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int height,
                                 int bbufWidth, int bbufHeight, const char* pName, int isUserResizable,
-                                int vsync) {
+                                int vsync, const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     lmqLog* pLog = pCom->pLog;
-    LMQ_ASSERT_LOG(pLog, width > 0 && height > 0, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, width <= kMaxWindowSide && height <= kMaxWindowSide, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, pCom->pSDLWindow == nullptr, LMQRV_WINDOW_ALREADY_INITIALIZED);
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Initializing game in windowed mode\n"));
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, width > 0 && height > 0, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, width <= kMaxWindowSide && height <= kMaxWindowSide, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pCom->pSDLWindow == nullptr, LMQRV_WINDOW_ALREADY_INITIALIZED);
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Initializing game in windowed mode\n"));
     Uint32 flags = isUserResizable ? SDL_WINDOW_RESIZABLE : 0;
-    LMQ_CHECK_LOG(pLog, createWindow(pVideo, pHooks, width, height, bbufWidth, bbufHeight, pName, flags, vsync));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, createWindow(pVideo, pHooks, width, height, bbufWidth, bbufHeight, pName, flags, vsync));
     pCom->isFullscreen = 0;
     return LMQRV_OK;
 }
 
 lmqRV lmqVideoShared_initWindowFullscreen(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int resolution,
                                           int bbufWidth, int bbufHeight, const char* pName,
-                                          int isUserResizable, int vsync) {
+                                          int isUserResizable, int vsync, const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     lmqLog* pLog = pCom->pLog;
-    LMQ_ASSERT_LOG(pLog, resolution >= 0, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, resolution < pCom->resCount, LMQRV_INVALID_INDEX);
-    LMQ_ASSERT_LOG(pLog, pCom->pSDLWindow == nullptr, LMQRV_WINDOW_ALREADY_INITIALIZED);
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Initializing game in fullscreen mode\n"));
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, resolution >= 0, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, resolution < pCom->resCount, LMQRV_INVALID_INDEX);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pCom->pSDLWindow == nullptr, LMQRV_WINDOW_ALREADY_INITIALIZED);
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Initializing game in fullscreen mode\n"));
     Uint32 flags = SDL_WINDOW_FULLSCREEN_DESKTOP | (isUserResizable ? SDL_WINDOW_RESIZABLE : 0);
     lmqVideoCommon before = *pCom;
-    LMQ_CHECK_LOG(pLog, createWindow(pVideo, pHooks, pCom->devWidth, pCom->devHeight, bbufWidth, bbufHeight,
+    LMQ_CHECK_LOG_AS(pLog, pFunc, createWindow(pVideo, pHooks, pCom->devWidth, pCom->devHeight, bbufWidth, bbufHeight,
                                      pName, flags, vsync));
     pCom->isFullscreen = 1;
-    lmqRV rv = lmqVideoShared_setResolution(pVideo, pHooks, resolution);
+    /* through the table's own operation, whose lines they are */
+    lmqRV rv = pHooks->setResolution(pVideo, resolution);
     if (rv != LMQRV_OK) {
         /* a failed set-up leaves no window behind, so a retry can succeed */
         releaseWindow(pVideo, pHooks, &before);
-        (void)LMQ_LOG_ERROR(pLog, rv);
+        (void)LMQ_LOG_ERROR_AS(pLog, pFunc, rv);
         return rv;
     }
     return LMQRV_OK;
 }
 
-lmqRV lmqVideoShared_setDimensions(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int height) {
+lmqRV lmqVideoShared_setDimensions(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int height,
+                                   const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     lmqLog* pLog = pCom->pLog;
-    LMQ_ASSERT_LOG(pLog, width > 0, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, height > 0, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, width > 0, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, height > 0, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
     int clampedW = clampTo(width, pCom->devWidth);
     int clampedH = clampTo(height, pCom->devHeight);
-    LMQ_ASSERT_LOG(pLog, clampedW >= pCom->bbufWidth, LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
-    LMQ_ASSERT_LOG(pLog, clampedH >= pCom->bbufHeight, LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, clampedW >= pCom->bbufWidth, LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, clampedH >= pCom->bbufHeight, LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
     if (!pCom->isFullscreen) {
         lmqLetterbox box;
-        LMQ_ASSERT_LOG(pLog, lmqVideoShared_computeLetterbox(&box, clampedW, clampedH, pCom->bbufWidth,
+        LMQ_ASSERT_LOG_AS(pLog, pFunc, lmqVideoShared_computeLetterbox(&box, clampedW, clampedH, pCom->bbufWidth,
                                                              pCom->bbufHeight) == LMQRV_OK,
                        LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
     }
     /* in fullscreen this only sets the size SDL restores when leaving it */
     SDL_SetWindowSize(pCom->pSDLWindow, clampedW, clampedH);
-    if (!pCom->isFullscreen) LMQ_CHECK_LOG(pLog, lmqVideoShared_applyLetterbox(pVideo, pHooks, clampedW, clampedH));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Window dimensions set to %i x %i\n", clampedW, clampedH));
+    if (!pCom->isFullscreen) LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideoShared_applyLetterbox(pVideo, pHooks, clampedW, clampedH));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Window dimensions set to %i x %i\n", clampedW, clampedH));
     pCom->wndWidth = clampedW;
     pCom->wndHeight = clampedH;
     return LMQRV_OK;
 }
 
-lmqRV lmqVideoShared_getDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo) {
+lmqRV lmqVideoShared_getDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo, const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     lmqLog* pLog = pCom->pLog;
-    LMQ_ASSERT_LOG(pLog, pWidth && pHeight, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pWidth && pHeight, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
     if (pCom->isFullscreen) {
         SDL_DisplayMode mode;
-        LMQ_ASSERT_LOG(pLog, readMode(pCom, pCom->curResolution, &mode) == 0, LMQRV_INTERNAL_ERROR);
+        LMQ_ASSERT_LOG_AS(pLog, pFunc, readMode(pCom, pCom->curResolution, &mode) == 0, LMQRV_INTERNAL_ERROR);
         *pWidth = mode.w;
         *pHeight = mode.h;
         return LMQRV_OK;
@@ -372,66 +381,66 @@ lmqRV lmqVideoShared_getDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo) 
     return LMQRV_OK;
 }
 
-lmqRV lmqVideoShared_setFullscreen(lmqVideo* pVideo, const lmqVideoHooks* pHooks) {
+lmqRV lmqVideoShared_setFullscreen(lmqVideo* pVideo, const lmqVideoHooks* pHooks, const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     lmqLog* pLog = pCom->pLog;
-    LMQ_ASSERT_LOG(pLog, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
-    LMQ_ASSERT_LOG(pLog, !pCom->isFullscreen, LMQRV_WINDOW_MODE_UNCHANGED);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, !pCom->isFullscreen, LMQRV_WINDOW_MODE_UNCHANGED);
     SDL_DisplayMode mode;
-    LMQ_ASSERT_LOG(pLog, readMode(pCom, pCom->curResolution, &mode) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, readMode(pCom, pCom->curResolution, &mode) == 0, LMQRV_INTERNAL_ERROR);
     lmqLetterbox box;
-    LMQ_ASSERT_LOG(pLog, lmqVideoShared_computeLetterbox(&box, mode.w, mode.h, pCom->bbufWidth,
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, lmqVideoShared_computeLetterbox(&box, mode.w, mode.h, pCom->bbufWidth,
                                                          pCom->bbufHeight) == LMQRV_OK,
                    LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
-    LMQ_ASSERT_LOG(pLog, SDL_SetWindowFullscreen(pCom->pSDLWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0,
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_SetWindowFullscreen(pCom->pSDLWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0,
                    LMQRV_INTERNAL_ERROR);
     pCom->isFullscreen = 1;
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Just switched to fullscreen mode\n"));
-    LMQ_CHECK_LOG(pLog, lmqVideoShared_applyLetterbox(pVideo, pHooks, mode.w, mode.h));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Just switched to fullscreen mode\n"));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideoShared_applyLetterbox(pVideo, pHooks, mode.w, mode.h));
     return LMQRV_OK;
 }
 
-lmqRV lmqVideoShared_setWindowed(lmqVideo* pVideo, const lmqVideoHooks* pHooks) {
+lmqRV lmqVideoShared_setWindowed(lmqVideo* pVideo, const lmqVideoHooks* pHooks, const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     lmqLog* pLog = pCom->pLog;
-    LMQ_ASSERT_LOG(pLog, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
-    LMQ_ASSERT_LOG(pLog, pCom->isFullscreen, LMQRV_WINDOW_MODE_UNCHANGED);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pCom->isFullscreen, LMQRV_WINDOW_MODE_UNCHANGED);
     lmqLetterbox box;
-    LMQ_ASSERT_LOG(pLog, lmqVideoShared_computeLetterbox(&box, pCom->wndWidth, pCom->wndHeight, pCom->bbufWidth,
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, lmqVideoShared_computeLetterbox(&box, pCom->wndWidth, pCom->wndHeight, pCom->bbufWidth,
                                                          pCom->bbufHeight) == LMQRV_OK,
                    LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
-    LMQ_ASSERT_LOG(pLog, SDL_SetWindowFullscreen(pCom->pSDLWindow, 0) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_SetWindowFullscreen(pCom->pSDLWindow, 0) == 0, LMQRV_INTERNAL_ERROR);
     /* the window comes back at the size the game last asked for */
     SDL_SetWindowSize(pCom->pSDLWindow, pCom->wndWidth, pCom->wndHeight);
     pCom->isFullscreen = 0;
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Just switched to windowed mode\n"));
-    LMQ_CHECK_LOG(pLog, lmqVideoShared_applyLetterbox(pVideo, pHooks, pCom->wndWidth, pCom->wndHeight));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Just switched to windowed mode\n"));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideoShared_applyLetterbox(pVideo, pHooks, pCom->wndWidth, pCom->wndHeight));
     return LMQRV_OK;
 }
 
-lmqRV lmqVideoShared_setResolution(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int index) {
+lmqRV lmqVideoShared_setResolution(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int index, const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     lmqLog* pLog = pCom->pLog;
-    LMQ_ASSERT_LOG(pLog, index >= 0, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, index < pCom->resCount, LMQRV_INVALID_INDEX);
-    LMQ_ASSERT_LOG(pLog, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, index >= 0, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, index < pCom->resCount, LMQRV_INVALID_INDEX);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
     SDL_DisplayMode mode;
-    LMQ_ASSERT_LOG(pLog, readMode(pCom, index, &mode) == 0, LMQRV_INTERNAL_ERROR);
-    LMQ_ASSERT_LOG(pLog, mode.w >= pCom->bbufWidth, LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
-    LMQ_ASSERT_LOG(pLog, mode.h >= pCom->bbufHeight, LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, readMode(pCom, index, &mode) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, mode.w >= pCom->bbufWidth, LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, mode.h >= pCom->bbufHeight, LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
     if (pCom->isFullscreen) {
         lmqLetterbox box;
-        LMQ_ASSERT_LOG(pLog, lmqVideoShared_computeLetterbox(&box, mode.w, mode.h, pCom->bbufWidth,
+        LMQ_ASSERT_LOG_AS(pLog, pFunc, lmqVideoShared_computeLetterbox(&box, mode.w, mode.h, pCom->bbufWidth,
                                                              pCom->bbufHeight) == LMQRV_OK,
                        LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
     }
-    LMQ_ASSERT_LOG(pLog, SDL_SetWindowDisplayMode(pCom->pSDLWindow, &mode) == 0, LMQRV_INTERNAL_ERROR);
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Fullscreen resolution set to %i x %i @ %iHz\n", mode.w, mode.h,
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_SetWindowDisplayMode(pCom->pSDLWindow, &mode) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Fullscreen resolution set to %i x %i @ %iHz\n", mode.w, mode.h,
                                mode.refresh_rate));
-    if (pCom->isFullscreen) LMQ_CHECK_LOG(pLog, lmqVideoShared_applyLetterbox(pVideo, pHooks, mode.w, mode.h));
+    if (pCom->isFullscreen) LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideoShared_applyLetterbox(pVideo, pHooks, mode.w, mode.h));
     pCom->curResolution = index;
     return LMQRV_OK;
 }
@@ -458,14 +467,16 @@ lmqRV lmqVideoShared_computeLetterbox(lmqLetterbox* pOut, int width, int height,
 lmqRV lmqVideoShared_applyLetterbox(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int height) {
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     lmqLog* pLog = pCom->pLog;
+    /* the letterbox is the backend's own step; its caller logs a failure again */
+    const char* pFunc = pHooks->pLetterboxName;
     lmqLetterbox box;
-    LMQ_ASSERT_LOG(pLog, lmqVideoShared_computeLetterbox(&box, width, height, pCom->bbufWidth,
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, lmqVideoShared_computeLetterbox(&box, width, height, pCom->bbufWidth,
                                                          pCom->bbufHeight) == LMQRV_OK,
                    LMQRV_BACKBUFFER_WINDOW_TOO_SMALL);
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Backbuffer position: %i x %i\n", box.posX, box.posY));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Backbuffer resized dimensions: %i x %i\n", box.width,
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Backbuffer position: %i x %i\n", box.posX, box.posY));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Backbuffer resized dimensions: %i x %i\n", box.width,
                                box.height));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Backbuffer scalling ratio: %i times\n", box.zoom));
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Backbuffer scalling ratio: %i times\n", box.zoom));
     pCom->scrPosX = box.posX;
     pCom->scrPosY = box.posY;
     pCom->scrWidth = box.width;
@@ -477,21 +488,22 @@ lmqRV lmqVideoShared_applyLetterbox(lmqVideo* pVideo, const lmqVideoHooks* pHook
 
 /* ---- backbuffer queries and colour ------------------------------------------- */
 
-lmqRV lmqVideoShared_getBackbufferDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo) {
+lmqRV lmqVideoShared_getBackbufferDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo, const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
-    LMQ_ASSERT_LOG(pCom->pLog, pWidth && pHeight, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pCom->pLog, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG_AS(pCom->pLog, pFunc, pWidth && pHeight, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pCom->pLog, pFunc, pCom->pSDLWindow != nullptr, LMQRV_WINDOW_NOT_INITIALIZED);
     *pWidth = pCom->bbufWidth;
     *pHeight = pCom->bbufHeight;
     return LMQRV_OK;
 }
 
-lmqRV lmqVideoShared_windowToBackbuffer(int* pX, int* pY, lmqVideo* pVideo, const lmqVideoHooks* pHooks) {
+lmqRV lmqVideoShared_windowToBackbuffer(int* pX, int* pY, lmqVideo* pVideo, const lmqVideoHooks* pHooks,
+                                        const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
-    LMQ_ASSERT_LOG(pCom->pLog, pX && pY, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pCom->pLog, pHooks->hasBackbuffer(pVideo) && pCom->scrZoom > 0, LMQRV_BACKBUFFER_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG_AS(pCom->pLog, pFunc, pX && pY, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pCom->pLog, pFunc, pHooks->hasBackbuffer(pVideo) && pCom->scrZoom > 0, LMQRV_BACKBUFFER_NOT_INITIALIZED);
     *pX = windowToPixel(*pX, pCom->scrPosX, pCom->scrZoom);
     *pY = windowToPixel(*pY, pCom->scrPosY, pCom->scrZoom);
     return LMQRV_OK;
@@ -505,12 +517,13 @@ void lmqVideoShared_splitColor(lmqColor* pOut, int color) {
     pOut->blue = (unsigned char)(bits & 0xffu);
 }
 
-lmqRV lmqVideoShared_setBackgroundColor(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int color) {
+lmqRV lmqVideoShared_setBackgroundColor(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int color,
+                                        const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqColor split;
     lmqVideoShared_splitColor(&split, color);
     if (pHooks->storesBackgroundFirst) pHooks->storeBackground(pVideo, &split);
-    LMQ_CHECK(LMQ_LOG_PROGRESS(lmqVideoShared_common(pVideo)->pLog, lmqLog_info, "Setting BG color to 0x%X\n",
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(lmqVideoShared_common(pVideo)->pLog, pFunc, lmqLog_info, "Setting BG color to 0x%X\n",
                                color));
     if (!pHooks->storesBackgroundFirst) pHooks->storeBackground(pVideo, &split);
     return LMQRV_OK;
@@ -525,40 +538,41 @@ void lmqVideoShared_beginFrameCount(lmqVideo* pVideo) {
 /* ---- textures ----------------------------------------------------------------- */
 
 lmqRV lmqVideoShared_loadTexture(int* pTex, lmqVideo* pVideo, const lmqVideoHooks* pHooks, lmqFile* pFile,
-                                 int colorKey) {
+                                 int colorKey, const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     lmqLog* pLog = pCom->pLog;
     if (!pLog) return LMQRV_ARGUMENTS_BAD;
-    LMQ_ASSERT_LOG(pLog, pTex != nullptr, LMQRV_ARGUMENTS_BAD);
-    LMQ_ASSERT_LOG(pLog, pFile != nullptr, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pTex != nullptr, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pFile != nullptr, LMQRV_ARGUMENTS_BAD);
 
     char* pPixels = nullptr;
     int width = 0;
     int height = 0;
-    LMQ_CHECK_LOG(pLog, decodeTextureFile(&pPixels, &width, &height, pFile, pLog, colorKey));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, decodeTextureFile(&pPixels, &width, &height, pFile, pLog, colorKey));
 
     lmqTexture_genericArray* pArr = &pCom->pTextures;
     lmqRV rv = LMQRV_OK;
     if (pArr->used == pArr->len) rv = growTextures(pArr);
     if (rv != LMQRV_OK) {
         free(pPixels);
-        (void)LMQ_LOG_ERROR(pLog, rv);
+        (void)LMQ_LOG_ERROR_AS(pLog, pFunc, rv);
         return rv;
     }
     rv = fillTextureSlot(pVideo, pHooks, pArr->arr[pArr->used], width, height, (const unsigned char*)pPixels);
     free(pPixels);
-    LMQ_CHECK_LOG(pLog, rv);
+    LMQ_CHECK_LOG_AS(pLog, pFunc, rv);
     *pTex = pArr->used;
     pArr->used++;
     return LMQRV_OK;
 }
 
-lmqRV lmqVideoShared_getTexture(stLMQTexture** ppTexture, lmqVideo* pVideo, int handle, lmqLog* pLog) {
+lmqRV lmqVideoShared_getTexture(stLMQTexture** ppTexture, lmqVideo* pVideo, int handle, lmqLog* pLog,
+                               const char* pFunc) {
     if (!pLog) return LMQRV_ARGUMENTS_BAD;
-    LMQ_ASSERT_LOG(pLog, pVideo && ppTexture && handle >= 0, LMQRV_ARGUMENTS_BAD);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pVideo && ppTexture && handle >= 0, LMQRV_ARGUMENTS_BAD);
     lmqTexture_genericArray* pArr = &lmqVideoShared_common(pVideo)->pTextures;
-    LMQ_ASSERT_LOG(pLog, handle < pArr->used, LMQRV_INVALID_INDEX);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, handle < pArr->used, LMQRV_INVALID_INDEX);
     *ppTexture = pArr->arr[handle];
     return LMQRV_OK;
 }

@@ -90,35 +90,48 @@ typedef struct stLMQVideoHooks {
     void (*releaseTexture)(lmqVideo* pVideo, stLMQTexture* pTex);
     lmqRV (*prepareWindow)(lmqVideo* pVideo);          /* optional: just before the window is made */
     int createTextureLogs; /* createTexture logs its own failures: the slot adds no line of its own */
+    /* The backend's own names of the steps shared here: their lines name them. */
+    const char* pCreateWindowName; /* the common window creation step */
+    const char* pLetterboxName;    /* the letterbox computation */
+    const char* pInitTextureName;  /* texture size checks and creation */
+    /* Table operations the creation steps go through, so their lines name them. */
+    lmqRV (*setBackgroundColor)(lmqVideo* pVideo, int color);
+    lmqRV (*setResolution)(lmqVideo* pVideo, int index);
 } lmqVideoHooks;
 
 static inline lmqVideoCommon* lmqVideoShared_common(lmqVideo* pVideo) {
     return (lmqVideoCommon*)pVideo;
 }
 
+/* Every operation below that logs takes, last, the name of the backend's
+ * table operation that called it (its __func__): the lines name that
+ * operation, or the backend's name of a step it owns (see lmqVideoHooks). */
+
 /* start-up and release */
-lmqRV lmqVideoShared_startVideo(lmqVideo* pVideo, lmqLog* pLog);
+lmqRV lmqVideoShared_startVideo(lmqVideo* pVideo, lmqLog* pLog, const char* pFunc);
 void lmqVideoShared_stopVideo(lmqVideo* pVideo);
 lmqRV lmqVideoShared_setModeSource(lmqVideo* pVideo, const lmqVideoModeSource* pModes);
 void lmqVideoShared_freeTextures(lmqVideo* pVideo, const lmqVideoHooks* pHooks);
 
 /* display modes */
-lmqRV lmqVideoShared_countResolutions(int* pCount, lmqVideo* pVideo);
-lmqRV lmqVideoShared_getResolution(int* pWidth, int* pHeight, int* pRefRate, lmqVideo* pVideo, int index);
+lmqRV lmqVideoShared_countResolutions(int* pCount, lmqVideo* pVideo, const char* pFunc);
+lmqRV lmqVideoShared_getResolution(int* pWidth, int* pHeight, int* pRefRate, lmqVideo* pVideo, int index,
+                                  const char* pFunc);
 const char* lmqVideoShared_formatName(Uint32 format);
 
 /* window */
 lmqRV lmqVideoShared_initWindow(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int height,
                                 int bbufWidth, int bbufHeight, const char* pName, int isUserResizable,
-                                int vsync);
+                                int vsync, const char* pFunc);
 lmqRV lmqVideoShared_initWindowFullscreen(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int resolution,
                                           int bbufWidth, int bbufHeight, const char* pName,
-                                          int isUserResizable, int vsync);
-lmqRV lmqVideoShared_setDimensions(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int height);
-lmqRV lmqVideoShared_getDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo);
-lmqRV lmqVideoShared_setFullscreen(lmqVideo* pVideo, const lmqVideoHooks* pHooks);
-lmqRV lmqVideoShared_setWindowed(lmqVideo* pVideo, const lmqVideoHooks* pHooks);
-lmqRV lmqVideoShared_setResolution(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int index);
+                                          int isUserResizable, int vsync, const char* pFunc);
+lmqRV lmqVideoShared_setDimensions(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int height,
+                                   const char* pFunc);
+lmqRV lmqVideoShared_getDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo, const char* pFunc);
+lmqRV lmqVideoShared_setFullscreen(lmqVideo* pVideo, const lmqVideoHooks* pHooks, const char* pFunc);
+lmqRV lmqVideoShared_setWindowed(lmqVideo* pVideo, const lmqVideoHooks* pHooks, const char* pFunc);
+lmqRV lmqVideoShared_setResolution(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int index, const char* pFunc);
 
 /* letterbox: pure computation, then the logged commit */
 lmqRV lmqVideoShared_computeLetterbox(lmqLetterbox* pOut, int width, int height, int bbufWidth,
@@ -126,16 +139,19 @@ lmqRV lmqVideoShared_computeLetterbox(lmqLetterbox* pOut, int width, int height,
 lmqRV lmqVideoShared_applyLetterbox(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int height);
 
 /* backbuffer queries and colour */
-lmqRV lmqVideoShared_getBackbufferDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo);
-lmqRV lmqVideoShared_windowToBackbuffer(int* pX, int* pY, lmqVideo* pVideo, const lmqVideoHooks* pHooks);
+lmqRV lmqVideoShared_getBackbufferDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo, const char* pFunc);
+lmqRV lmqVideoShared_windowToBackbuffer(int* pX, int* pY, lmqVideo* pVideo, const lmqVideoHooks* pHooks,
+                                        const char* pFunc);
 void lmqVideoShared_splitColor(lmqColor* pOut, int color);
-lmqRV lmqVideoShared_setBackgroundColor(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int color);
+lmqRV lmqVideoShared_setBackgroundColor(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int color,
+                                        const char* pFunc);
 void lmqVideoShared_beginFrameCount(lmqVideo* pVideo);
 
 /* textures */
 lmqRV lmqVideoShared_loadTexture(int* pTex, lmqVideo* pVideo, const lmqVideoHooks* pHooks, lmqFile* pFile,
-                                 int colorKey);
-lmqRV lmqVideoShared_getTexture(stLMQTexture** ppTexture, lmqVideo* pVideo, int handle, lmqLog* pLog);
+                                 int colorKey, const char* pFunc);
+lmqRV lmqVideoShared_getTexture(stLMQTexture** ppTexture, lmqVideo* pVideo, int handle, lmqLog* pLog,
+                               const char* pFunc);
 lmqRV lmqVideoShared_getTextureDimensions(int* pWidth, int* pHeight, stLMQTexture* pTexture);
 
 #endif

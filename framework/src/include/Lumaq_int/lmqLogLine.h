@@ -53,6 +53,16 @@
         }                                     \
     } while (0)
 
+/* The same check under the name of the operation the step belongs to. */
+#define LMQ_ASSERT_LOG_AS(pLog, func, cond, code)        \
+    do {                                                 \
+        if (!(cond)) {                                   \
+            lmqRV lmqCode_ = (code);                     \
+            (void)LMQ_LOG_ERROR_AS(pLog, func, lmqCode_); \
+            return lmqCode_;                             \
+        }                                                \
+    } while (0)
+
 /* Logged check of a called operation's result: log it here too and pass it on. */
 #define LMQ_CHECK_LOG(pLog, expr)                \
     do {                                         \
@@ -61,6 +71,16 @@
             (void)LMQ_LOG_ERROR(pLog, lmqRv_);   \
             return lmqRv_;                       \
         }                                        \
+    } while (0)
+
+/* The same pass-on under the name of the operation the step belongs to. */
+#define LMQ_CHECK_LOG_AS(pLog, func, expr)                 \
+    do {                                                   \
+        lmqRV lmqRv_ = (expr);                             \
+        if (lmqRv_ != LMQRV_OK) {                          \
+            (void)LMQ_LOG_ERROR_AS(pLog, func, lmqRv_);    \
+            return lmqRv_;                                 \
+        }                                                  \
     } while (0)
 
 /* Silent pass-on of a called operation's failure. */

@@ -82,33 +82,45 @@ lmqVideoGL3* gl3(lmqVideo* pVideo) {
     return (lmqVideoGL3*)pVideo;
 }
 
+/* The operations whose steps the helpers below are: their lines name them. */
+constexpr const char* kCheckErrorsName = "lmqVideo_GL3_checkErrors";
+constexpr const char* kCompileShaderName = "lmqVideo_GL3_compileShader";
+constexpr const char* kCreateProgramName = "lmqVideo_GL3_glcreateProgram";
+constexpr const char* kLoadShadersName = "lmqVideo_GL3_loadShaders";
+constexpr const char* kCreateBackbufferName = "lmqVideo_GL3_createBackbuffer";
+constexpr const char* kCreateWindowName = "lmqVideo_GL3_createWindow";
+constexpr const char* kLetterboxName = "lmqVideoGL3_cacheDimensions";
+constexpr const char* kInitTextureName = "lmqVideoGL3_initTexture";
+constexpr const char* kDrawEndName = "lmqVideo_GL3_drawEnd";
+
 /* ---- GL error drain ----------------------------------------------------------- */
 
 lmqRV logGlError(lmqLog* pLog, GLenum error) {
+    const char* pFunc = kCheckErrorsName;
     switch (error) {
         case GL_INVALID_ENUM:
-            return LMQ_LOG_PROGRESS(pLog, lmqLog_info,
+            return LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info,
                                     "OpenGL error: An unacceptable value is specified for an enumerated argument.\n");
         case GL_INVALID_VALUE:
-            return LMQ_LOG_PROGRESS(pLog, lmqLog_info, "OpenGL error: A numeric argument is out of range.\n");
+            return LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "OpenGL error: A numeric argument is out of range.\n");
         case GL_INVALID_OPERATION:
-            return LMQ_LOG_PROGRESS(pLog, lmqLog_info,
+            return LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info,
                                     "OpenGL error: The specified operation is not allowed in the current state.\n");
         case GL_STACK_OVERFLOW:
-            return LMQ_LOG_PROGRESS(pLog, lmqLog_info,
+            return LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info,
                                     "OpenGL error: An attempt has been made to perform an operation that would cause "
                                     "an internal stack to overflow.\n");
         case GL_STACK_UNDERFLOW:
-            return LMQ_LOG_PROGRESS(pLog, lmqLog_info,
+            return LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info,
                                     "OpenGL error: An attempt has been made to perform an operation that would cause "
                                     "an internal stack to underflow.\n");
         case GL_OUT_OF_MEMORY:
-            return LMQ_LOG_PROGRESS(pLog, lmqLog_info,
+            return LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info,
                                     "OpenGL error: There is not enough memory left to execute the command.\n");
         case GL_INVALID_FRAMEBUFFER_OPERATION:
-            return LMQ_LOG_PROGRESS(pLog, lmqLog_info, "OpenGL error: The framebuffer object is not complete.\n");
+            return LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "OpenGL error: The framebuffer object is not complete.\n");
         default:
-            return LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Unknown error\n");
+            return LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Unknown error\n");
     }
 }
 
@@ -116,8 +128,9 @@ lmqRV logGlError(lmqLog* pLog, GLenum error) {
 
 /* Keeps the compiler's message in the record and writes it to the log. */
 void logCompilerMessage(lmqVideoGL3* pCtx, GLuint shader) {
+    const char* pFunc = kCompileShaderName;
     lmqLog* pLog = pCtx->c.pLog;
-    (void)LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Failed to compile shader!\n");
+    (void)LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Failed to compile shader!\n");
     GLint length = 0;
     lmqGL_glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
     pCtx->logSize = length;
@@ -125,7 +138,7 @@ void logCompilerMessage(lmqVideoGL3* pCtx, GLuint shader) {
     pCtx->pInfoLog = (char*)calloc(length > 0 ? (size_t)length : 1, 1);
     if (!pCtx->pInfoLog) return;
     if (length > 0) lmqGL_glGetShaderInfoLog(shader, length, &pCtx->logSize, pCtx->pInfoLog);
-    (void)LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Error message:\n--------------------\n%*s\n--------------------\n\n",
+    (void)LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Error message:\n--------------------\n%*s\n--------------------\n\n",
                            (int)pCtx->logSize, pCtx->pInfoLog);
 }
 
@@ -136,6 +149,7 @@ void deleteShaders(GLuint vertex, GLuint fragment) {
 
 /* Links two compiled shaders; a program that fails to link is deleted. */
 lmqRV linkProgram(GLuint* pProg, lmqVideoGL3* pCtx, GLuint vertex, GLuint fragment) {
+    const char* pFunc = kCreateProgramName;
     GLuint prog = lmqGL_glCreateProgram();
     lmqGL_glAttachShader(prog, vertex);
     lmqGL_glAttachShader(prog, fragment);
@@ -146,26 +160,28 @@ lmqRV linkProgram(GLuint* pProg, lmqVideoGL3* pCtx, GLuint vertex, GLuint fragme
     lmqGL_glDetachShader(prog, fragment);
     if (linked != GL_TRUE) {
         lmqGL_glDeleteProgram(prog);
-        LMQ_ASSERT_LOG(pCtx->c.pLog, false, LMQRV_INTERNAL_ERROR);
+        LMQ_ASSERT_LOG_AS(pCtx->c.pLog, pFunc, false, LMQRV_INTERNAL_ERROR);
     }
     *pProg = prog;
     return LMQRV_OK;
 }
 
 lmqRV lookUpUniform(GLuint* pLoc, lmqVideoGL3* pCtx, GLuint prog, const char* pName) {
+    const char* pFunc = kLoadShadersName;
     /* a name the program lacks gives -1, which GL ignores on upload */
     *pLoc = (GLuint)lmqGL_glGetUniformLocation(prog, pName);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     return LMQRV_OK;
 }
 
 lmqRV buildPrograms(lmqVideoGL3* pCtx) {
+    const char* pFunc = kLoadShadersName;
     lmqLog* pLog = pCtx->c.pLog;
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Compiling sprite shader\n"));
-    LMQ_CHECK_LOG(pLog, lmqVideo_GL3_glcreateProgram(&pCtx->sprProgram, pCtx, spriteVertexShader,
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Compiling sprite shader\n"));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_glcreateProgram(&pCtx->sprProgram, pCtx, spriteVertexShader,
                                                      spriteFragmentShader));
-    LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Compiling backbuffer shader\n"));
-    LMQ_CHECK_LOG(pLog, lmqVideo_GL3_glcreateProgram(&pCtx->bbProgram, pCtx, backbufferVertexShader,
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Compiling backbuffer shader\n"));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_glcreateProgram(&pCtx->bbProgram, pCtx, backbufferVertexShader,
                                                      backbufferFragmentShader));
     GLuint spr = pCtx->sprProgram;
     LMQ_CHECK(lookUpUniform(&pCtx->sprUnfTransformMatrix, pCtx, spr, "locToGL"));
@@ -180,24 +196,27 @@ lmqRV buildPrograms(lmqVideoGL3* pCtx) {
 /* ---- backbuffer ------------------------------------------------------------------ */
 
 lmqRV genBuffer(GLuint* pName, lmqVideoGL3* pCtx) {
+    const char* pFunc = kCreateBackbufferName;
     lmqGL_glGenBuffers(1, pName);
-    LMQ_GL3_DRAIN(pCtx);
-    LMQ_ASSERT_LOG(pCtx->c.pLog, *pName != 0, LMQRV_INTERNAL_ERROR);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    LMQ_ASSERT_LOG_AS(pCtx->c.pLog, pFunc, *pName != 0, LMQRV_INTERNAL_ERROR);
     return LMQRV_OK;
 }
 
 lmqRV fillStaticBuffer(lmqVideoGL3* pCtx, GLenum target, GLuint name, const void* pData, GLsizeiptr size) {
+    const char* pFunc = kCreateBackbufferName;
     lmqGL_glBindBuffer(target, name);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glBufferData(target, size, pData, GL_STATIC_DRAW);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glBindBuffer(target, 0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     return LMQRV_OK;
 }
 
 /* A quad at attribute 0: its vertex and index buffers and the array over them. */
 lmqRV makeQuad(lmqVideoGL3* pCtx, GLuint* pVbo, GLuint* pIbo, GLuint* pVao, const GLfloat* pVertices) {
+    const char* pFunc = kCreateBackbufferName;
     lmqLog* pLog = pCtx->c.pLog;
     LMQ_CHECK(genBuffer(pVbo, pCtx));
     LMQ_CHECK(fillStaticBuffer(pCtx, GL_ARRAY_BUFFER, *pVbo, pVertices, sizeof(kTileQuad)));
@@ -205,62 +224,64 @@ lmqRV makeQuad(lmqVideoGL3* pCtx, GLuint* pVbo, GLuint* pIbo, GLuint* pVao, cons
     LMQ_CHECK(fillStaticBuffer(pCtx, GL_ELEMENT_ARRAY_BUFFER, *pIbo, kQuadIndices, sizeof(kQuadIndices)));
 
     lmqGL_glGenVertexArrays(1, pVao);
-    LMQ_GL3_DRAIN(pCtx);
-    LMQ_ASSERT_LOG(pLog, *pVao != 0, LMQRV_INTERNAL_ERROR);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, *pVao != 0, LMQRV_INTERNAL_ERROR);
     lmqGL_glBindVertexArray(*pVao);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glEnableVertexAttribArray(0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glBindBuffer(GL_ARRAY_BUFFER, *pVbo);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, *pIbo);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glBindVertexArray(0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     return LMQRV_OK;
 }
 
-lmqRV setTextureParameter(lmqVideoGL3* pCtx, GLenum name, GLint value) {
+lmqRV setTextureParameter(lmqVideoGL3* pCtx, GLenum name, GLint value, const char* pFunc) {
     glTexParameteri(GL_TEXTURE_2D, name, value);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     return LMQRV_OK;
 }
 
 /* The colour texture the frame is drawn into: sampled pixel by pixel. */
 lmqRV makeBackbufferTexture(lmqVideoGL3* pCtx, int width, int height) {
+    const char* pFunc = kCreateBackbufferName;
     glGenTextures(1, &pCtx->bbTex);
-    LMQ_GL3_DRAIN(pCtx);
-    LMQ_ASSERT_LOG(pCtx->c.pLog, pCtx->bbTex != 0, LMQRV_INTERNAL_ERROR);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    LMQ_ASSERT_LOG_AS(pCtx->c.pLog, pFunc, pCtx->bbTex != 0, LMQRV_INTERNAL_ERROR);
     glBindTexture(GL_TEXTURE_2D, pCtx->bbTex);
-    LMQ_GL3_DRAIN(pCtx);
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_BASE_LEVEL, 0));
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MAX_LEVEL, 0));
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE));
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE));
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_BASE_LEVEL, 0, pFunc));
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MAX_LEVEL, 0, pFunc));
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MAG_FILTER, GL_NEAREST, pFunc));
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MIN_FILTER, GL_NEAREST, pFunc));
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE, pFunc));
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE, pFunc));
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glBindTexture(GL_TEXTURE_2D, 0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     return LMQRV_OK;
 }
 
 lmqRV makeBackbufferFramebuffer(lmqVideoGL3* pCtx) {
+    const char* pFunc = kCreateBackbufferName;
     lmqLog* pLog = pCtx->c.pLog;
     lmqGL_glGenFramebuffers(1, &pCtx->bbFbo);
-    LMQ_GL3_DRAIN(pCtx);
-    LMQ_ASSERT_LOG(pLog, pCtx->bbFbo != 0, LMQRV_INTERNAL_ERROR);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pCtx->bbFbo != 0, LMQRV_INTERNAL_ERROR);
     lmqGL_glBindFramebuffer(GL_FRAMEBUFFER, pCtx->bbFbo);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pCtx->bbTex, 0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     GLenum status = lmqGL_glCheckFramebufferStatus(GL_FRAMEBUFFER);
     lmqGL_glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    LMQ_GL3_DRAIN(pCtx);
-    LMQ_ASSERT_LOG(pLog, status == GL_FRAMEBUFFER_COMPLETE, LMQRV_INTERNAL_ERROR);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, status == GL_FRAMEBUFFER_COMPLETE, LMQRV_INTERNAL_ERROR);
     return LMQRV_OK;
 }
 
@@ -307,12 +328,13 @@ void presetWorldMatrix(lmqVideoGL3* pCtx) {
 }
 
 lmqRV uploadWorldMatrix(lmqVideoGL3* pCtx) {
+    const char* pFunc = kCreateWindowName;
     lmqGL_glUseProgram(pCtx->sprProgram);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUniformMatrix4fv((GLint)pCtx->sprUnfTransformMatrix, 1, GL_FALSE, pCtx->worldMatrix);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUseProgram(0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     return LMQRV_OK;
 }
 
@@ -320,41 +342,44 @@ lmqRV uploadWorldMatrix(lmqVideoGL3* pCtx) {
 
 /* The attributes pick the window's visual, so they come before the window. */
 lmqRV requestContextAttributes(lmqVideo* pVideo) {
+    const char* pFunc = kCreateWindowName;
     lmqLog* pLog = gl3(pVideo)->c.pLog;
-    LMQ_ASSERT_LOG(pLog, SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5) == 0, LMQRV_INTERNAL_ERROR);
-    LMQ_ASSERT_LOG(pLog, SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5) == 0, LMQRV_INTERNAL_ERROR);
-    LMQ_ASSERT_LOG(pLog, SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5) == 0, LMQRV_INTERNAL_ERROR);
-    LMQ_ASSERT_LOG(pLog, SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) == 0, LMQRV_INTERNAL_ERROR);
-    LMQ_ASSERT_LOG(pLog, SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3) == 0, LMQRV_INTERNAL_ERROR);
-    LMQ_ASSERT_LOG(pLog, SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1) == 0, LMQRV_INTERNAL_ERROR);
-    LMQ_ASSERT_LOG(pLog, SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE) == 0,
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE) == 0,
                    LMQRV_INTERNAL_ERROR);
     return LMQRV_OK;
 }
 
 lmqRV enableBlending(lmqVideoGL3* pCtx) {
+    const char* pFunc = kCreateWindowName;
     glEnable(GL_BLEND);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     return LMQRV_OK;
 }
 
 /* GL context, entry points, programs, backbuffer and world matrix for the
    window that the shared rules just made. */
 lmqRV createSurfaces(lmqVideo* pVideo, int vsync) {
+    const char* pFunc = kCreateWindowName;
     lmqVideoGL3* pCtx = gl3(pVideo);
     lmqLog* pLog = pCtx->c.pLog;
     pCtx->pGLCtx = SDL_GL_CreateContext(pCtx->c.pSDLWindow);
-    LMQ_ASSERT_LOG(pLog, pCtx->pGLCtx != nullptr, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pCtx->pGLCtx != nullptr, LMQRV_INTERNAL_ERROR);
     if (vsync) {
-        LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Enabling VSYNC...\n"));
-        LMQ_ASSERT_LOG(pLog, SDL_GL_SetSwapInterval(1) >= 0, LMQRV_INTERNAL_ERROR);
+        LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Enabling VSYNC...\n"));
+        LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_GL_SetSwapInterval(1) >= 0, LMQRV_INTERNAL_ERROR);
     }
-    LMQ_CHECK_LOG(pLog, lmqVideo_GL3_glLoadFunctions());
+    LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_glLoadFunctions());
     LMQ_CHECK(enableBlending(pCtx));
-    LMQ_CHECK_LOG(pLog, lmqVideo_GL3_loadShaders(pCtx));
-    LMQ_CHECK_LOG(pLog, lmqVideo_GL3_createBackbuffer(pCtx, pCtx->c.bbufWidth, pCtx->c.bbufHeight));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_loadShaders(pCtx));
+    LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_createBackbuffer(pCtx, pCtx->c.bbufWidth, pCtx->c.bbufHeight));
     LMQ_CHECK(uploadWorldMatrix(pCtx));
     return LMQRV_OK;
 }
@@ -387,6 +412,7 @@ void storeBackground(lmqVideo* pVideo, const lmqColor* pColor) {
 lmqRV lmqVideoGL3_initTexture(lmqVideo* pVideo, stLMQTexture* pTex, int width, int height,
                               const unsigned char* pPixels) {
     lmqVideoGL3* pCtx = gl3(pVideo);
+    const char* pFunc = __func__;
     /* GL calls without a current context would silently do nothing */
     if (!pCtx->pGLCtx) return LMQRV_INTERNAL_ERROR;
     GLuint name = 0;
@@ -397,8 +423,8 @@ lmqRV lmqVideoGL3_initTexture(lmqVideo* pVideo, stLMQTexture* pTex, int width, i
     LMQ_GL3_DRAIN(pCtx);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pPixels);
     LMQ_GL3_DRAIN(pCtx);
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MAG_FILTER, GL_NEAREST));
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MIN_FILTER, GL_NEAREST));
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MAG_FILTER, GL_NEAREST, pFunc));
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MIN_FILTER, GL_NEAREST, pFunc));
     glBindTexture(GL_TEXTURE_2D, 0);
     LMQ_GL3_DRAIN(pCtx);
     return LMQRV_OK;
@@ -407,6 +433,9 @@ lmqRV lmqVideoGL3_initTexture(lmqVideo* pVideo, stLMQTexture* pTex, int width, i
 void lmqVideo_GL3_freeTexture(lmqVideo*, stLMQTexture* pTex) {
     deleteTexture(&pTex->texture);
 }
+
+lmqRV lmqVideo_GL3_setBackgroundColor(lmqVideo* pVideo, int color);
+lmqRV lmqVideo_GL3_setResolution(lmqVideo* pVideo, int index);
 
 const lmqVideoHooks kHooks = {
     SDL_WINDOW_OPENGL,
@@ -420,6 +449,11 @@ const lmqVideoHooks kHooks = {
     lmqVideo_GL3_freeTexture,
     requestContextAttributes,
     1, /* the upload's drains log their own line; a zero name is logged by the load only */
+    kCreateWindowName,
+    kLetterboxName,
+    kInitTextureName,
+    lmqVideo_GL3_setBackgroundColor,
+    lmqVideo_GL3_setResolution,
 };
 
 /* ---- table operations ----------------------------------------------------------------- */
@@ -430,7 +464,7 @@ lmqRV lmqVideo_GL3_init(lmqVideo** ppCtx, lmqLog* pLog) {
     if (!pCtx) return LMQRV_ALLOC_FAILED;
     pCtx->c.pLog = pLog;
     (void)LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Initializing OpenGL 3.1 video backend\n");
-    lmqRV rv = lmqVideoShared_startVideo(pCtx, pLog);
+    lmqRV rv = lmqVideoShared_startVideo(pCtx, pLog, __func__);
     if (rv != LMQRV_OK) {
         free(pCtx);
         return rv;
@@ -455,55 +489,55 @@ lmqRV lmqVideo_GL3_free(lmqVideo** ppVideo) {
 }
 
 lmqRV lmqVideo_GL3_countResolutions(int* pCount, lmqVideo* pVideo) {
-    return lmqVideoShared_countResolutions(pCount, pVideo);
+    return lmqVideoShared_countResolutions(pCount, pVideo, __func__);
 }
 
 lmqRV lmqVideo_GL3_getResolution(int* pWidth, int* pHeight, int* pRefRate, lmqVideo* pVideo, int index) {
-    return lmqVideoShared_getResolution(pWidth, pHeight, pRefRate, pVideo, index);
+    return lmqVideoShared_getResolution(pWidth, pHeight, pRefRate, pVideo, index, __func__);
 }
 
 lmqRV lmqVideo_GL3_initWindow(lmqVideo* pVideo, int width, int height, int bbufWidth, int bbufHeight,
                               const char* pName, int isUserResizable, int vsync) {
     return lmqVideoShared_initWindow(pVideo, &kHooks, width, height, bbufWidth, bbufHeight, pName,
-                                     isUserResizable, vsync);
+                                     isUserResizable, vsync, __func__);
 }
 
 lmqRV lmqVideo_GL3_initWindowFullscreen(lmqVideo* pVideo, int resolution, int bbufWidth, int bbufHeight,
                                         const char* pName, int isUserResizable, int vsync) {
     return lmqVideoShared_initWindowFullscreen(pVideo, &kHooks, resolution, bbufWidth, bbufHeight, pName,
-                                               isUserResizable, vsync);
+                                               isUserResizable, vsync, __func__);
 }
 
 lmqRV lmqVideo_GL3_setDimensions(lmqVideo* pVideo, int width, int height) {
-    return lmqVideoShared_setDimensions(pVideo, &kHooks, width, height);
+    return lmqVideoShared_setDimensions(pVideo, &kHooks, width, height, __func__);
 }
 
 lmqRV lmqVideo_GL3_getDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo) {
-    return lmqVideoShared_getDimensions(pWidth, pHeight, pVideo);
+    return lmqVideoShared_getDimensions(pWidth, pHeight, pVideo, __func__);
 }
 
 lmqRV lmqVideo_GL3_setFullscreen(lmqVideo* pVideo) {
-    return lmqVideoShared_setFullscreen(pVideo, &kHooks);
+    return lmqVideoShared_setFullscreen(pVideo, &kHooks, __func__);
 }
 
 lmqRV lmqVideo_GL3_setWindowed(lmqVideo* pVideo) {
-    return lmqVideoShared_setWindowed(pVideo, &kHooks);
+    return lmqVideoShared_setWindowed(pVideo, &kHooks, __func__);
 }
 
 lmqRV lmqVideo_GL3_setResolution(lmqVideo* pVideo, int index) {
-    return lmqVideoShared_setResolution(pVideo, &kHooks, index);
+    return lmqVideoShared_setResolution(pVideo, &kHooks, index, __func__);
 }
 
 lmqRV lmqVideo_GL3_getBackbufferDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo) {
-    return lmqVideoShared_getBackbufferDimensions(pWidth, pHeight, pVideo);
+    return lmqVideoShared_getBackbufferDimensions(pWidth, pHeight, pVideo, __func__);
 }
 
 lmqRV lmqVideo_GL3_windowToBackbuffer(int* pX, int* pY, lmqVideo* pVideo) {
-    return lmqVideoShared_windowToBackbuffer(pX, pY, pVideo, &kHooks);
+    return lmqVideoShared_windowToBackbuffer(pX, pY, pVideo, &kHooks, __func__);
 }
 
 lmqRV lmqVideo_GL3_setBackgroundColor(lmqVideo* pVideo, int color) {
-    return lmqVideoShared_setBackgroundColor(pVideo, &kHooks, color);
+    return lmqVideoShared_setBackgroundColor(pVideo, &kHooks, color, __func__);
 }
 
 /* Wholly left of or above the backbuffer (sums in 64 bits), or past its far edges. */
@@ -513,20 +547,20 @@ int isRectangleCulled(const lmqVideoGL3* pCtx, int x, int y, int width, int heig
 }
 
 /* This backend draws no rectangles: only those that would show nothing succeed. */
-lmqRV refuseRectangle(lmqVideo* pVideo, int x, int y, int width, int height) {
+lmqRV refuseRectangle(lmqVideo* pVideo, int x, int y, int width, int height, const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoGL3* pCtx = gl3(pVideo);
-    LMQ_ASSERT_LOG(pCtx->c.pLog, pCtx->bbFbo != 0, LMQRV_BACKBUFFER_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG_AS(pCtx->c.pLog, pFunc, pCtx->bbFbo != 0, LMQRV_BACKBUFFER_NOT_INITIALIZED);
     if (isRectangleCulled(pCtx, x, y, width, height)) return LMQRV_OK;
     return LMQRV_FUNCTION_NOT_IMPLEMENTED;
 }
 
 lmqRV lmqVideo_GL3_drawRectangle(lmqVideo* pVideo, int x, int y, int width, int height, int) {
-    return refuseRectangle(pVideo, x, y, width, height);
+    return refuseRectangle(pVideo, x, y, width, height, __func__);
 }
 
 lmqRV lmqVideo_GL3_drawFillRectangle(lmqVideo* pVideo, int x, int y, int width, int height, int) {
-    return refuseRectangle(pVideo, x, y, width, height);
+    return refuseRectangle(pVideo, x, y, width, height, __func__);
 }
 
 lmqRV lmqVideo_GL3_getBackbufferData(unsigned char*, int*, lmqVideo* pVideo) {
@@ -536,35 +570,36 @@ lmqRV lmqVideo_GL3_getBackbufferData(unsigned char*, int*, lmqVideo* pVideo) {
 
 /* The backbuffer texture, one quad over the letterbox of the window. */
 lmqRV drawBackbufferIntoWindow(lmqVideoGL3* pCtx) {
+    const char* pFunc = kDrawEndName;
     lmqGL_glBindVertexArray(0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUseProgram(0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glClear(GL_COLOR_BUFFER_BIT);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUseProgram(pCtx->bbProgram);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     /* GL counts the viewport's y from the bottom of the window */
     glViewport(pCtx->c.scrPosX, pCtx->c.scrPosY, pCtx->c.scrWidth, pCtx->c.scrHeight);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glActiveTexture(GL_TEXTURE0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glBindTexture(GL_TEXTURE_2D, pCtx->bbTex);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUniform1i((GLint)pCtx->bbUnfTexture, 0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glBindVertexArray(pCtx->bbVao);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glBindVertexArray(0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUseProgram(0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     return LMQRV_OK;
 }
 
@@ -580,11 +615,11 @@ lmqRV lmqVideo_GL3_drawEnd(lmqVideo* pVideo) {
 }
 
 lmqRV lmqVideo_GL3_loadTexture(int* pTex, lmqVideo* pVideo, lmqFile* pFile, int colorKey) {
-    return lmqVideoShared_loadTexture(pTex, pVideo, &kHooks, pFile, colorKey);
+    return lmqVideoShared_loadTexture(pTex, pVideo, &kHooks, pFile, colorKey, __func__);
 }
 
 lmqRV lmqVideo_GL3_getTexture(stLMQTexture** ppTexture, lmqVideo* pVideo, int handle, lmqLog* pLog) {
-    return lmqVideoShared_getTexture(ppTexture, pVideo, handle, pLog);
+    return lmqVideoShared_getTexture(ppTexture, pVideo, handle, pLog, __func__);
 }
 
 lmqRV lmqVideo_GL3_getTextureDimensions(int* pWidth, int* pHeight, stLMQTexture* pTexture) {

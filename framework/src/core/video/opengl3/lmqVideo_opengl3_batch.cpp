@@ -47,25 +47,28 @@ void resetBatchState(lmqVideoGL3* pCtx) {
     pCtx->batchCount = 0;
 }
 
+/* The texture switch is a step of queueing a tile: its lines name drawTile. */
+constexpr const char* kDrawTileName = "lmqVideo_GL3_drawTile";
+
 /* The sprite program samples the new texture from unit 0 and scales tile
    coordinates by its size. */
 lmqRV bindBatchTexture(lmqVideoGL3* pCtx, stLMQTexture* pTex) {
     lmqGL_glUniform2f((GLint)pCtx->sprUnfTexDimensions, (float)pTex->width, (float)pTex->height);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, kDrawTileName);
     lmqGL_glActiveTexture(GL_TEXTURE0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, kDrawTileName);
     glBindTexture(GL_TEXTURE_2D, pTex->texture);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, kDrawTileName);
     lmqGL_glUniform1i((GLint)pCtx->sprUnfTexture, 0);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, kDrawTileName);
     return LMQRV_OK;
 }
 
-/* A new texture ends the batch of the old one. */
+/* A new texture ends the batch of the old one; the tile's caller adds no line of its own. */
 lmqRV switchTexture(lmqVideoGL3* pCtx, stLMQTexture* pTex) {
     lmqLog* pLog = pCtx->c.pLog;
     pCtx->pLastTexture = pTex;
-    if (pCtx->numObjects > 0) LMQ_CHECK_LOG(pLog, lmqVideo_GL3_drawInstances(pCtx));
+    if (pCtx->numObjects > 0) LMQ_CHECK_LOG_AS(pLog, kDrawTileName, lmqVideo_GL3_drawInstances(pCtx));
     LMQ_CHECK(bindBatchTexture(pCtx, pTex));
     return LMQRV_OK;
 }
@@ -93,32 +96,35 @@ int lmqVideoGL3_regionTiles(int maxBufferTexels, int numBuffers) {
     return tiles;
 }
 
+/* The ring is made by the backbuffer creation: its lines name that operation. */
+constexpr const char* kCreateBackbufferName = "lmqVideo_GL3_createBackbuffer";
+
 lmqRV lmqVideo_GL3_createRing(lmqVideoGL3* pCtx) {
     lmqLog* pLog = pCtx->c.pLog;
     pCtx->numBuffers = LMQ_GL3_REGIONS;
     pCtx->maxObjects = LMQ_GL3_REGION_TILES;
     GLint limit = 0;
     glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &limit);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, kCreateBackbufferName);
     pCtx->maxObjects = lmqVideoGL3_regionTiles(limit, pCtx->numBuffers);
     /* a region that holds no record could never take a tile */
-    LMQ_ASSERT_LOG(pLog, pCtx->maxObjects >= 1, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, kCreateBackbufferName, pCtx->maxObjects >= 1, LMQRV_INTERNAL_ERROR);
 
     lmqGL_glGenBuffers(1, &pCtx->instanceBuf);
-    LMQ_GL3_DRAIN(pCtx);
-    LMQ_ASSERT_LOG(pLog, pCtx->instanceBuf != 0, LMQRV_INTERNAL_ERROR);
+    LMQ_GL3_DRAIN_AS(pCtx, kCreateBackbufferName);
+    LMQ_ASSERT_LOG_AS(pLog, kCreateBackbufferName, pCtx->instanceBuf != 0, LMQRV_INTERNAL_ERROR);
     lmqGL_glBindBuffer(GL_TEXTURE_BUFFER, pCtx->instanceBuf);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, kCreateBackbufferName);
     lmqGL_glBufferData(GL_TEXTURE_BUFFER, regionBytes(pCtx) * pCtx->numBuffers, nullptr, GL_STREAM_DRAW);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, kCreateBackbufferName);
 
     glGenTextures(1, &pCtx->instanceTex);
-    LMQ_GL3_DRAIN(pCtx);
-    LMQ_ASSERT_LOG(pLog, pCtx->instanceTex != 0, LMQRV_INTERNAL_ERROR);
+    LMQ_GL3_DRAIN_AS(pCtx, kCreateBackbufferName);
+    LMQ_ASSERT_LOG_AS(pLog, kCreateBackbufferName, pCtx->instanceTex != 0, LMQRV_INTERNAL_ERROR);
     glBindTexture(GL_TEXTURE_BUFFER, pCtx->instanceTex);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, kCreateBackbufferName);
     lmqGL_glTexBuffer(GL_TEXTURE_BUFFER, GL_RGB32I, pCtx->instanceBuf);
-    LMQ_GL3_DRAIN(pCtx);
+    LMQ_GL3_DRAIN_AS(pCtx, kCreateBackbufferName);
     return LMQRV_OK;
 }
 
@@ -208,7 +214,7 @@ lmqRV lmqVideo_GL3_drawTile(lmqVideo* pVideo, lmqSpriteset* pSset, int x, int y,
     stLMQTexture* pTex = nullptr;
     LMQ_CHECK_LOG(pLog, lmqSpriteset_getTexture(&pTex, pSset));
     /* spritesets over one texture object share their batches */
-    if (pTex != pCtx->pLastTexture) LMQ_CHECK_LOG(pLog, switchTexture(pCtx, pTex));
+    if (pTex != pCtx->pLastTexture) LMQ_CHECK(switchTexture(pCtx, pTex));
     int tileW = 0;
     int tileH = 0;
     LMQ_CHECK_LOG(pLog, lmqSpriteset_getDimension(&tileW, &tileH, pSset));

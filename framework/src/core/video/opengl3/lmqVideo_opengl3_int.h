@@ -85,5 +85,8 @@ lmqRV lmqVideo_GL3_drawTile(lmqVideo* pVideo, lmqSpriteset* pSset, int x, int y,
 /* After a GL call: a pending error fails the step with a logged 7. */
 #define LMQ_GL3_DRAIN(pCtx) \
     LMQ_ASSERT_LOG((pCtx)->c.pLog, lmqVideo_GL3_checkErrors(pCtx) == LMQRV_OK, LMQRV_INTERNAL_ERROR)
+/* The same in a step of operation `func`: the line names that operation. */
+#define LMQ_GL3_DRAIN_AS(pCtx, func) \
+    LMQ_ASSERT_LOG_AS((pCtx)->c.pLog, (func), lmqVideo_GL3_checkErrors(pCtx) == LMQRV_OK, LMQRV_INTERNAL_ERROR)
 
 #endif

@@ -34,20 +34,27 @@ lmqVideoSDL2* sdl2(lmqVideo* pVideo) {
     return (lmqVideoSDL2*)pVideo;
 }
 
+/* Names of this backend's steps that the shared rules carry out. */
+constexpr const char* kCreateWindowName = "lmqVideo_SDL2_createWindow";
+constexpr const char* kLetterboxName = "lmqVideoSDL2_cacheDimensions";
+constexpr const char* kInitTextureName = "lmqVideoSDL2_initTexture";
+
+/* Renderer and backbuffer: part of the window creation step, whose lines these are. */
 lmqRV lmqVideo_SDL2_createSurfaces(lmqVideo* pVideo, int vsync) {
     lmqVideoSDL2* pV = sdl2(pVideo);
     lmqLog* pLog = pV->c.pLog;
+    const char* pFunc = kCreateWindowName;
     if (vsync) {
-        LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Creating backbuffer with VSYNC...\n"));
+        LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Creating backbuffer with VSYNC...\n"));
     } else {
-        LMQ_CHECK(LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Creating backbuffer...\n"));
+        LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Creating backbuffer...\n"));
     }
     Uint32 flags = kRendererFlags | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     pV->pRenderer = SDL_CreateRenderer(pV->c.pSDLWindow, -1, flags);
-    LMQ_ASSERT_LOG(pLog, pV->pRenderer != nullptr, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pV->pRenderer != nullptr, LMQRV_INTERNAL_ERROR);
     pV->pBackbuffer = SDL_CreateTexture(pV->pRenderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_TARGET,
                                         pV->c.bbufWidth, pV->c.bbufHeight);
-    LMQ_ASSERT_LOG(pLog, pV->pBackbuffer != nullptr, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pV->pBackbuffer != nullptr, LMQRV_INTERNAL_ERROR);
     return LMQRV_OK;
 }
 
@@ -98,6 +105,9 @@ void lmqVideo_SDL2_freeTexture(lmqVideo*, stLMQTexture* pTex) {
     pTex->pTexture = nullptr;
 }
 
+lmqRV lmqVideo_SDL2_setBackgroundColor(lmqVideo* pVideo, int color);
+lmqRV lmqVideo_SDL2_setResolution(lmqVideo* pVideo, int index);
+
 const lmqVideoHooks kHooks = {
     0,
     lmqVideo_SDL2_createSurfaces,
@@ -110,6 +120,11 @@ const lmqVideoHooks kHooks = {
     lmqVideo_SDL2_freeTexture,
     nullptr,
     0, /* a failed texture creation is logged by the slot, then by the load */
+    kCreateWindowName,
+    kLetterboxName,
+    kInitTextureName,
+    lmqVideo_SDL2_setBackgroundColor,
+    lmqVideo_SDL2_setResolution,
 };
 
 /* ---- table operations ------------------------------------------------------ */
@@ -123,7 +138,7 @@ lmqRV lmqVideo_SDL2_init(lmqVideo** ppVideo, lmqLog* pLog) {
     }
     pV->c.pLog = pLog;
     lmqRV rv = LMQ_LOG_PROGRESS(pLog, lmqLog_info, "Initializing SDL2 video backend\n");
-    if (rv == LMQRV_OK) rv = lmqVideoShared_startVideo(pV, pLog);
+    if (rv == LMQRV_OK) rv = lmqVideoShared_startVideo(pV, pLog, __func__);
     if (rv == LMQRV_OK) {
         rv = LMQ_LOG_PROGRESS(pLog, lmqLog_info, "SDL2 video context initialized\n");
         if (rv != LMQRV_OK) lmqVideoShared_stopVideo(pV);
@@ -148,55 +163,55 @@ lmqRV lmqVideo_SDL2_free(lmqVideo** ppVideo) {
 }
 
 lmqRV lmqVideo_SDL2_countResolutions(int* pCount, lmqVideo* pVideo) {
-    return lmqVideoShared_countResolutions(pCount, pVideo);
+    return lmqVideoShared_countResolutions(pCount, pVideo, __func__);
 }
 
 lmqRV lmqVideo_SDL2_getResolution(int* pWidth, int* pHeight, int* pRefRate, lmqVideo* pVideo, int index) {
-    return lmqVideoShared_getResolution(pWidth, pHeight, pRefRate, pVideo, index);
+    return lmqVideoShared_getResolution(pWidth, pHeight, pRefRate, pVideo, index, __func__);
 }
 
 lmqRV lmqVideo_SDL2_initWindow(lmqVideo* pVideo, int width, int height, int bbufWidth, int bbufHeight,
                                const char* pName, int isUserResizable, int vsync) {
     return lmqVideoShared_initWindow(pVideo, &kHooks, width, height, bbufWidth, bbufHeight, pName,
-                                     isUserResizable, vsync);
+                                     isUserResizable, vsync, __func__);
 }
 
 lmqRV lmqVideo_SDL2_initWindowFullscreen(lmqVideo* pVideo, int resolution, int bbufWidth, int bbufHeight,
                                          const char* pName, int isUserResizable, int vsync) {
     return lmqVideoShared_initWindowFullscreen(pVideo, &kHooks, resolution, bbufWidth, bbufHeight, pName,
-                                               isUserResizable, vsync);
+                                               isUserResizable, vsync, __func__);
 }
 
 lmqRV lmqVideo_SDL2_setDimensions(lmqVideo* pVideo, int width, int height) {
-    return lmqVideoShared_setDimensions(pVideo, &kHooks, width, height);
+    return lmqVideoShared_setDimensions(pVideo, &kHooks, width, height, __func__);
 }
 
 lmqRV lmqVideo_SDL2_getDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo) {
-    return lmqVideoShared_getDimensions(pWidth, pHeight, pVideo);
+    return lmqVideoShared_getDimensions(pWidth, pHeight, pVideo, __func__);
 }
 
 lmqRV lmqVideo_SDL2_setFullscreen(lmqVideo* pVideo) {
-    return lmqVideoShared_setFullscreen(pVideo, &kHooks);
+    return lmqVideoShared_setFullscreen(pVideo, &kHooks, __func__);
 }
 
 lmqRV lmqVideo_SDL2_setWindowed(lmqVideo* pVideo) {
-    return lmqVideoShared_setWindowed(pVideo, &kHooks);
+    return lmqVideoShared_setWindowed(pVideo, &kHooks, __func__);
 }
 
 lmqRV lmqVideo_SDL2_setResolution(lmqVideo* pVideo, int index) {
-    return lmqVideoShared_setResolution(pVideo, &kHooks, index);
+    return lmqVideoShared_setResolution(pVideo, &kHooks, index, __func__);
 }
 
 lmqRV lmqVideo_SDL2_getBackbufferDimensions(int* pWidth, int* pHeight, lmqVideo* pVideo) {
-    return lmqVideoShared_getBackbufferDimensions(pWidth, pHeight, pVideo);
+    return lmqVideoShared_getBackbufferDimensions(pWidth, pHeight, pVideo, __func__);
 }
 
 lmqRV lmqVideo_SDL2_windowToBackbuffer(int* pX, int* pY, lmqVideo* pVideo) {
-    return lmqVideoShared_windowToBackbuffer(pX, pY, pVideo, &kHooks);
+    return lmqVideoShared_windowToBackbuffer(pX, pY, pVideo, &kHooks, __func__);
 }
 
 lmqRV lmqVideo_SDL2_setBackgroundColor(lmqVideo* pVideo, int color) {
-    return lmqVideoShared_setBackgroundColor(pVideo, &kHooks, color);
+    return lmqVideoShared_setBackgroundColor(pVideo, &kHooks, color, __func__);
 }
 
 lmqRV lmqVideo_SDL2_drawBegin(lmqVideo* pVideo) {
@@ -241,29 +256,30 @@ int isRectangleCulled(const lmqVideoSDL2* pV, int x, int y, int width, int heigh
     return (long long)x + width < 0 || (long long)y + height < 0 || x >= pV->c.bbufWidth || y >= pV->c.bbufHeight;
 }
 
-lmqRV drawRectangle(lmqVideo* pVideo, int x, int y, int width, int height, int color, int isFilled) {
+lmqRV drawRectangle(lmqVideo* pVideo, int x, int y, int width, int height, int color, int isFilled,
+                    const char* pFunc) {
     if (!pVideo) return LMQRV_ARGUMENTS_BAD;
     lmqVideoSDL2* pV = sdl2(pVideo);
     lmqLog* pLog = pV->c.pLog;
-    LMQ_ASSERT_LOG(pLog, pV->pRenderer != nullptr, LMQRV_BACKBUFFER_NOT_INITIALIZED);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, pV->pRenderer != nullptr, LMQRV_BACKBUFFER_NOT_INITIALIZED);
     if (isRectangleCulled(pV, x, y, width, height)) return LMQRV_OK;
     lmqColor split;
     lmqVideoShared_splitColor(&split, color);
-    LMQ_ASSERT_LOG(pLog, SDL_SetRenderDrawColor(pV->pRenderer, split.red, split.green, split.blue, split.alpha) == 0,
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_SetRenderDrawColor(pV->pRenderer, split.red, split.green, split.blue, split.alpha) == 0,
                    LMQRV_INTERNAL_ERROR);
     SDL_Rect rect = {x, y, width, height};
     int rv = isFilled ? SDL_RenderFillRect(pV->pRenderer, &rect) : SDL_RenderDrawRect(pV->pRenderer, &rect);
-    LMQ_ASSERT_LOG(pLog, rv == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_LOG_AS(pLog, pFunc, rv == 0, LMQRV_INTERNAL_ERROR);
     pV->c.totalNumObjects++;
     return LMQRV_OK;
 }
 
 lmqRV lmqVideo_SDL2_drawRectangle(lmqVideo* pVideo, int x, int y, int width, int height, int color) {
-    return drawRectangle(pVideo, x, y, width, height, color, 0);
+    return drawRectangle(pVideo, x, y, width, height, color, 0, __func__);
 }
 
 lmqRV lmqVideo_SDL2_drawFillRectangle(lmqVideo* pVideo, int x, int y, int width, int height, int color) {
-    return drawRectangle(pVideo, x, y, width, height, color, 1);
+    return drawRectangle(pVideo, x, y, width, height, color, 1, __func__);
 }
 
 lmqRV lmqVideo_SDL2_getBackbufferData(unsigned char* pData, int* pLen, lmqVideo* pVideo) {
@@ -302,11 +318,11 @@ lmqRV lmqVideo_SDL2_drawEnd(lmqVideo* pVideo) {
 }
 
 lmqRV lmqVideo_SDL2_loadTexture(int* pTex, lmqVideo* pVideo, lmqFile* pFile, int colorKey) {
-    return lmqVideoShared_loadTexture(pTex, pVideo, &kHooks, pFile, colorKey);
+    return lmqVideoShared_loadTexture(pTex, pVideo, &kHooks, pFile, colorKey, __func__);
 }
 
 lmqRV lmqVideo_SDL2_getTexture(stLMQTexture** ppTexture, lmqVideo* pVideo, int handle, lmqLog* pLog) {
-    return lmqVideoShared_getTexture(ppTexture, pVideo, handle, pLog);
+    return lmqVideoShared_getTexture(ppTexture, pVideo, handle, pLog, __func__);
 }
 
 lmqRV lmqVideo_SDL2_getTextureDimensions(int* pWidth, int* pHeight, stLMQTexture* pTexture) {
