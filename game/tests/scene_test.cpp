@@ -230,3 +230,33 @@ TEST_F(Scene, TearingDownLetsGoOfTheHeldItem) {
     EXPECT_EQ(pGlobal->pDragged, again);
     EXPECT_EQ(pGlobal->isDragging, 1);
 }
+
+TEST_F(Scene, F12TogglesFullscreenInMemoryOnly) {
+    startScene();
+    lmqInput* input = nullptr;
+    ASSERT_EQ(lmq_getInput(&input, pGame->pCtx), LMQRV_OK);
+    unsigned int t = 1000;
+    auto tap = [&]() {
+        ASSERT_EQ(lmqInput_setKeyState(input, lmqKey_f12, lmqInput_justPressed, t += 50), LMQRV_OK);
+        ASSERT_EQ(lmqInput_update(input), LMQRV_OK);
+        ASSERT_EQ(input_updateButtons(), LMQRV_OK);
+        ASSERT_EQ(pButton[BUTTON_FULLSCREEN].state, lmqInput_justPressed);
+        ASSERT_EQ(lmqInput_setKeyState(input, lmqKey_f12, lmqInput_justReleased, t += 50), LMQRV_OK);
+        ASSERT_EQ(lmqInput_update(input), LMQRV_OK);
+        ASSERT_EQ(input_updateButtons(), LMQRV_OK);
+    };
+    tap();
+    EXPECT_EQ(pConfig->flags & CFG_FULLSCREEN, CFG_FULLSCREEN);
+    tap();
+    EXPECT_EQ(pConfig->flags & CFG_FULLSCREEN, 0);
+    tap();
+    EXPECT_EQ(pConfig->flags & CFG_FULLSCREEN, CFG_FULLSCREEN);
+    // Nothing of it reaches the configuration file.
+    lmqSave* save = nullptr;
+    ASSERT_EQ(lmqSave_getNew(&save), LMQRV_OK);
+    ASSERT_EQ(lmqSave_bind(save, pGame->pCtx, "config.sav", 10), LMQRV_OK);
+    int flags = -1;
+    ASSERT_EQ(lmqSave_read(&flags, save, "flags", 5), LMQRV_OK);
+    EXPECT_EQ(flags, CFG_VSYNC);
+    lmqSave_free(&save);
+}
