@@ -36,7 +36,7 @@ protected:
     void openDevice(lmqAudioQuality q) {
         ASSERT_EQ(lmqAudio_initSubsystem(aud, ctx, q), LMQRV_OK);
         sounds.clear();
-        for (const char* name : {"loop.wav", "blip.wav", "song.mml"}) {
+        for (const char* name : {"threads_loop.wav", "threads_blip.wav", "threads_song.mml"}) {
             int h = -1;
             ASSERT_EQ(lmqAudio_loadAudio(&h, aud, ctx, name, (int)strlen(name)), LMQRV_OK) << name;
             sounds.push_back(h);
@@ -93,17 +93,18 @@ protected:
 
 TEST_F(AudioThreads, mixerRunsWhileTheGameThreadDrivesTheDevice) {
     Fmt f;
-    /* the rate every device quality divides */
+    /* the rate every device quality divides; other tests' processes share
+       assets/, so the names are this test's own */
     f.rate = 88200;
-    writeAsset("loop.wav", simpleWave(f, samples16(std::vector<int>(3600, 1200))));
-    writeAsset("blip.wav", simpleWave(f, samples16(std::vector<int>(320, -3000))));
-    lmqtest::writeText(lmqtest::assetsDir() + "song.mml", "MML t240 l4 o5 $ [c e g > c <]2 ;\nl2 o3 c g\n");
+    writeAsset("threads_loop.wav", simpleWave(f, samples16(std::vector<int>(3600, 1200))));
+    writeAsset("threads_blip.wav", simpleWave(f, samples16(std::vector<int>(320, -3000))));
+    lmqtest::writeText(lmqtest::assetsDir() + "threads_song.mml", "MML t240 l4 o5 $ [c e g > c <]2 ;\nl2 o3 c g\n");
     ASSERT_EQ(lmqAudio_getNew(&aud), LMQRV_OK);
     const lmqAudioQuality qualities[] = {lmqAudio_lowQuality, lmqAudio_medQuality, lmqAudio_defQuality};
     std::mt19937 rng(20240601u);
     int ops = 0;
     for (int cycle = 0; cycle < 6; cycle++) {
-        openDevice(qualities[cycle % 3]);
+        ASSERT_NO_FATAL_FAILURE(openDevice(qualities[cycle % 3]));
         for (int i = 0; i < 600; i++, ops++) {
             unsigned op = 0;
             ASSERT_TRUE(step(rng, &op)) << "operation " << ops << " (kind " << op << ")";
@@ -113,7 +114,7 @@ TEST_F(AudioThreads, mixerRunsWhileTheGameThreadDrivesTheDevice) {
         }
         ASSERT_TRUE(blipEnds()) << "the mixer stopped mixing in cycle " << cycle;
         /* closing with instances still playing races the last callback */
-        closeDevice();
+        ASSERT_NO_FATAL_FAILURE(closeDevice());
     }
     EXPECT_EQ(lmqAudio_free(&aud), LMQRV_OK);
 }
