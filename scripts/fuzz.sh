@@ -64,7 +64,7 @@ report() {
   cov=$(cov_of "$work")
   if [ "$rc" -ne 0 ]; then
     echo "fuzz_$t: FAILED (exit $rc) after ${runs:-?} runs; see $work/log"
-    grep -m3 -E "ERROR|invariant|SUMMARY" "$work/log" | sed 's/^/    /'
+    grep -m3 -E "ERROR|invariant|runtime error|SUMMARY" "$work/log" | sed 's/^/    /'
     mkdir -p "$root/build-fuzz/findings/$t"
     cp "$work"/crash-* "$work"/leak-* "$work"/timeout-* "$work"/oom-* "$root/build-fuzz/findings/$t/" 2>/dev/null
   else

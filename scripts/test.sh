@@ -14,7 +14,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh || exit 1
-bash scripts/build.sh >/dev/null || exit 1
+bash scripts/build.sh || exit 1
 
 logs=$PWD/build-logs
 rm -rf "$logs"
