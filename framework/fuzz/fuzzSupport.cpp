@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 namespace fuzz {
@@ -20,6 +21,8 @@ namespace fuzz {
 namespace {
 
 lmqCtx* gCtx = nullptr;
+std::string gHome;
+std::string gAssetPath;
 std::string gName;
 std::string gLocal;
 unsigned gInputs = 0;
@@ -31,12 +34,21 @@ void restartLog() {
     check(lmqLog_init(pLog, gCtx, lmqLog_error) == LMQRV_OK, "log init");
 }
 
+/* What this process wrote goes when it ends; after a crash it stays for
+   the replay. */
+void removeOwnFiles() {
+    std::error_code ec;
+    if (!gAssetPath.empty()) std::filesystem::remove(gAssetPath, ec);
+    if (!gHome.empty()) std::filesystem::remove_all(gHome, ec);
+}
+
 void makeDataHome() {
-    if (getenv("LMQ_FUZZ_KEEP_HOME") && getenv("XDG_DATA_HOME")) return;
     char tmpl[] = "/tmp/lmqfuzz.XXXXXX";
     const char* dir = mkdtemp(tmpl);
     check(dir != nullptr, "mkdtemp");
+    gHome = dir;
     setenv("XDG_DATA_HOME", dir, 1);
+    atexit(removeOwnFiles);
 }
 
 void writeWhole(const std::string& path, const uint8_t* data, size_t size) {
@@ -85,7 +97,8 @@ const char* writeAsset(const uint8_t* data, size_t size, const char* ext) {
         made = true;
     }
     gName = "fuzz_" + std::to_string(getpid()) + ext;
-    writeWhole(dir + gName, data, size);
+    gAssetPath = dir + gName;
+    writeWhole(gAssetPath, data, size);
     return gName.c_str();
 }
 

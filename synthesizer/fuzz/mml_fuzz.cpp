@@ -49,13 +49,20 @@ struct Guarded {
     }
 };
 
+std::string gPath;
+
+void removeInput() {
+    (void)remove(gPath.c_str());
+}
+
+/* This process's input file; it goes when the process ends normally. */
 const std::string& inputPath() {
-    static std::string path;
-    if (path.empty()) {
+    if (gPath.empty()) {
         const char* dir = getenv("TMPDIR");
-        path = std::string(dir && *dir ? dir : "/tmp") + "/orvfuzz_" + std::to_string(getpid()) + ".mml";
+        gPath = std::string(dir && *dir ? dir : "/tmp") + "/orvfuzz_" + std::to_string(getpid()) + ".mml";
+        atexit(removeInput);
     }
-    return path;
+    return gPath;
 }
 
 void writeInput(const uint8_t* data, size_t size) {
