@@ -8,6 +8,9 @@
 #                                    OPTIONs go to libFuzzer (e.g. -jobs=4)
 #   scripts/fuzz.sh --runs N         every target for N runs, in parallel (the
 #                                    test command's pass); fails on any finding
+#   scripts/fuzz.sh --coverage TARGET
+#                                    the source lines of the reader that the
+#                                    seeds and build-fuzz/corpus/TARGET reach
 #   scripts/fuzz.sh --list           the targets
 #
 # Targets: mml (compiler and renderer), bmp, wave, mml_wave, tokenizer,
@@ -30,6 +33,39 @@ build() {
     CC=clang CXX=clang++ cmake -S "${p#*:}" -B "$dir" -G Ninja >/dev/null || return 1
     cmake --build "$dir" -j "$(nproc)" >/dev/null || return 1
   done
+}
+
+# The reader's own sources, for the coverage report.
+sources() {
+  local f=framework/src
+  case "$1" in
+    mml) echo synthesizer/src/*.cpp ;;
+    bmp) echo $f/util/lmqBmp.cpp ;;
+    wave) echo $f/util/lmqWave.cpp ;;
+    mml_wave) echo $f/util/lmqMml.cpp synthesizer/src/*.cpp ;;
+    tokenizer) echo $f/lmqTokenizer.cpp ;;
+    tilemap) echo $f/lmqTilemap.cpp $f/lmqTilemap_loader.cpp $f/lmqTilemap_draw.cpp $f/lmqTileAnimation.cpp ;;
+    parser) echo $f/lmqParser.cpp $f/lmqTokenizer.cpp ;;
+    save) echo $f/lmqSave.cpp ;;
+  esac
+}
+
+coverage() {
+  local t=$1 project=lumaq src=framework/fuzz
+  [ "$t" = mml ] && { project=orvane; src=synthesizer/fuzz; }
+  local dir=build-fuzz/cov-$project
+  CC=clang CXX=clang++ cmake -S "$src" -B "$dir" -G Ninja -DLMQ_FUZZ_COVERAGE=ON >/dev/null || return 1
+  cmake --build "$dir" -j "$(nproc)" --target "fuzz_$t" >/dev/null || return 1
+  local work=$root/build-fuzz/work/cov-$t
+  rm -rf "$work"
+  mkdir -p "$work" "$root/build-fuzz/corpus/$t"
+  (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy LLVM_PROFILE_FILE="$work/%p.profraw" \
+     "$root/$dir/bin/fuzz_$t" -runs=0 "${common[@]}" "$root/build-fuzz/corpus/$t" "$(seeds "$t")" \
+     >"$work/log" 2>&1) || { echo "replay failed: $work/log"; return 1; }
+  llvm-profdata merge -sparse "$work"/*.profraw -o "$work/all.profdata" || return 1
+  echo "fuzz_$t: source lines reached by $(ls "$root/build-fuzz/corpus/$t" | wc -l) corpus and" \
+       "$(ls "$(seeds "$t")" | wc -l) seed inputs"
+  llvm-cov report "$root/$dir/bin/fuzz_$t" -instr-profile="$work/all.profdata" $(sources "$t")
 }
 
 binary() { [ "$1" = mml ] && echo "$root/build-fuzz/orvane/bin/fuzz_mml" || echo "$root/build-fuzz/lumaq/bin/fuzz_$1"; }
@@ -117,6 +153,7 @@ all() {
 case "$1" in
   --list) printf '%s\n' "${targets[@]}"; exit 0 ;;
   --runs) [ $# -eq 2 ] || usage; build || exit 1; all "$2"; exit $? ;;
+  --coverage) [ $# -eq 2 ] || usage; coverage "$2"; exit $? ;;
   -h|--help) usage ;;
 esac
 [ $# -ge 2 ] || usage
