@@ -149,14 +149,16 @@ all() {
   return "$status"
 }
 
+known() { printf '%s\n' "${targets[@]}" | grep -qx "$1" || { echo "unknown target: $1" >&2; usage; }; }
+
 [ $# -ge 1 ] || usage
 case "$1" in
   --list) printf '%s\n' "${targets[@]}"; exit 0 ;;
   --runs) [ $# -eq 2 ] || usage; build || exit 1; all "$2"; exit $? ;;
-  --coverage) [ $# -eq 2 ] || usage; coverage "$2"; exit $? ;;
+  --coverage) [ $# -eq 2 ] || usage; known "$2"; coverage "$2"; exit $? ;;
   -h|--help) usage ;;
 esac
 [ $# -ge 2 ] || usage
-printf '%s\n' "${targets[@]}" | grep -qx "$1" || { echo "unknown target: $1" >&2; usage; }
+known "$1"
 build || exit 1
 one "$@"
