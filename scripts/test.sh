@@ -21,7 +21,8 @@ rm -rf "$logs"
 mkdir -p "$logs"
 fuzz_runs=${LMQ_FUZZ_RUNS:-20000}
 soak_secs=${LMQ_SOAK_SECONDS:-60}
-parts=()
+# in the order of the closing summary
+parts=(asan+ubsan plain tsan fuzz soak)
 
 # part NAME COMMAND...: runs COMMAND with its output in build-logs/NAME.log;
 # the command's last line is the part's summary.
@@ -65,19 +66,17 @@ part fuzz bash scripts/fuzz.sh --runs "$fuzz_runs" &
 fuzz_pid=$!
 part soak bash scripts/soak.sh "$soak_secs" &
 soak_pid=$!
-parts+=(fuzz soak)
 
 part asan+ubsan sanitized
 part plain plain
 part tsan bash scripts/tsan.sh
-parts+=(asan+ubsan plain tsan)
 # (further parts that need no other part's result go here, as one line:
 #  part NAME COMMAND...; parts+=(NAME))
 wait "$fuzz_pid" "$soak_pid"
 
 status=0
 for name in "${parts[@]}"; do
-  read -r rc secs <"$logs/$name.rc"
+  read -r rc secs 2>/dev/null <"$logs/$name.rc" || { rc=1; secs=0; }
   if [ "$rc" -ne 0 ]; then
     status=1
     echo "==== $name FAILED (exit $rc); the end of build-logs/$name.log:"
@@ -85,8 +84,8 @@ for name in "${parts[@]}"; do
   fi
 done
 echo "==== what ran (logs in build-logs/)"
-for name in asan+ubsan plain tsan fuzz soak "${parts[@]:5}"; do
-  read -r rc secs <"$logs/$name.rc"
+for name in "${parts[@]}"; do
+  read -r rc secs 2>/dev/null <"$logs/$name.rc" || { rc=1; secs=0; }
   summary=$(tail -1 "$logs/$name.log" | sed "s/^$name: //")
   printf '%-11s %s: %s (%s s)\n' "$name" "$([ "$rc" -eq 0 ] && echo ok || echo FAILED)" "$summary" "$secs"
 done
