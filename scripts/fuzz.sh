@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh TARGET SECONDS [OPTION...]
 #                                    one target for that long, keeping the new
 #                                    inputs it finds in build-fuzz/corpus/TARGET;
-#                                    OPTIONs go to libFuzzer (e.g. -jobs=4)
+#                                    OPTIONs go to libFuzzer (e.g. -max_len=256)
 #   scripts/fuzz.sh --runs N         every target for N runs, in parallel (the
 #                                    test command's pass); fails on any finding
 #   scripts/fuzz.sh --coverage TARGET
