@@ -139,14 +139,14 @@ all() {
     pids+=($!)
   done
   wait "${pids[@]}"
-  local status=0
+  local failed=()
   for t in "${targets[@]}"; do
     read -r rc secs <"$base/$t/rc"
     report "$t" "$base/$t" "$rc" "$secs"
-    [ "$rc" -eq 0 ] || status=1
+    [ "$rc" -eq 0 ] || failed+=("$t")
   done
-  echo "fuzz: ${#targets[@]} targets x $runs runs in $((SECONDS - start)) s"
-  return "$status"
+  echo "fuzz: ${#targets[@]} targets x $runs runs in $((SECONDS - start)) s${failed:+; failed: ${failed[*]}}"
+  [ ${#failed[@]} -eq 0 ]
 }
 
 known() { printf '%s\n' "${targets[@]}" | grep -qx "$1" || { echo "unknown target: $1" >&2; usage; }; }

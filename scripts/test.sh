@@ -6,7 +6,7 @@
 #   tsan        the thread tests under ThreadSanitizer (scripts/tsan.sh)
 #   fuzz        every fuzz target for a fixed number of runs (scripts/fuzz.sh)
 #   soak        the game driven by random input for 60 s (scripts/soak.sh)
-# The fuzz build and the soak run go on in the background while the suites
+# The fuzz targets and the soak run go on in the background while the suites
 # run one after the other. Each part's output is kept in build-logs/; the
 # output ends with one line per part, and any failing part fails the run.
 # Tests pick their own SDL drivers; an X server is there for those that need
@@ -21,11 +21,12 @@ rm -rf "$logs"
 mkdir -p "$logs"
 fuzz_runs=${LMQ_FUZZ_RUNS:-20000}
 soak_secs=${LMQ_SOAK_SECONDS:-60}
-# in the order of the closing summary
-parts=(asan+ubsan plain tsan fuzz soak)
+parts=()     # in the order of the closing summary
+bg_pids=()
 
-# part NAME COMMAND...: runs COMMAND with its output in build-logs/NAME.log;
-# the command's last line is the part's summary.
+# part NAME COMMAND...: runs COMMAND with its output in build-logs/NAME.log
+# and its exit code and seconds in NAME.rc; the output's last line is the
+# part's summary.
 part() {
   local name=$1
   shift
@@ -61,18 +62,17 @@ sanitized() {
   ASAN_OPTIONS=detect_leaks=0 suite build-san
 }
 
-# background parts: the fuzz runs and the soak run
-part fuzz bash scripts/fuzz.sh --runs "$fuzz_runs" &
-fuzz_pid=$!
-part soak bash scripts/soak.sh "$soak_secs" &
-soak_pid=$!
+# bg NAME COMMAND...: a part that runs beside the others; fg: one at a time.
+bg() { parts+=("$1"); part "$@" & bg_pids+=($!); }
+fg() { parts+=("$1"); part "$@"; }
 
-part asan+ubsan sanitized
-part plain plain
-part tsan bash scripts/tsan.sh
-# (further parts that need no other part's result go here, as one line:
-#  part NAME COMMAND...; parts+=(NAME))
-wait "$fuzz_pid" "$soak_pid"
+bg fuzz bash scripts/fuzz.sh --runs "$fuzz_runs"
+bg soak bash scripts/soak.sh "$soak_secs"
+fg asan+ubsan sanitized
+fg plain plain
+fg tsan bash scripts/tsan.sh
+# a further part is one more line here: fg NAME COMMAND...
+wait "${bg_pids[@]}"
 
 status=0
 for name in "${parts[@]}"; do
