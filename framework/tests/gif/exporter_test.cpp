@@ -311,3 +311,39 @@ TEST(GifExporter, FreeWaitsForARunningExport) {
     EXPECT_EQ(f.frames.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(lmqtest::userDir() + "gifFrame_1"));
 }
+
+// The whole file of a many-colour animation, byte for byte: tables of every
+// size from 2 to 256 entries, runs, outlines and noise that fills the 12-bit
+// dictionary. The digest and length are those of the file the plain encoder
+// (linear colour search, linear trie search) wrote; any faster search must
+// give exactly the same bytes.
+TEST(GifExporter, ManyColourAnimationGoldenBytes) {
+    Capture c;
+    const int w = 160, h = 120;
+    const int colors[] = {200, 1, 2, 3, 17, 128, 255, 200, 64, 200};
+    ASSERT_EQ(lmqGif_init(c.gif, c.ctx, w, h), LMQRV_OK);
+    std::vector<std::vector<unsigned char>> frames;
+    for (int i = 0; i < (int)std::size(colors); i++) {
+        frames.push_back(giftest::busyScene(w, h, i, colors[i]));
+        ASSERT_EQ(lmqGif_storeFrame(c.gif, frames.back().data(), (int)frames.back().size()), LMQRV_OK);
+    }
+    ASSERT_EQ(lmqGif_exportAnimation(c.gif, c.outPath("golden.gif")), LMQRV_OK);
+    ASSERT_EQ(pollUntilDone(c.gif), LMQRV_TRUE);
+    std::vector<uint8_t> bytes = lmqtest::readFile(c.outName());
+    giftest::File f = giftest::parse(bytes);
+    ASSERT_EQ(f.error, "");
+    ASSERT_EQ(f.frames.size(), std::size(colors));
+    int restarts = 0;
+    for (size_t i = 0; i < f.frames.size(); i++) {
+        const giftest::Frame& fr = f.frames[i];
+        ASSERT_TRUE(fr.decodedOk) << "frame " << i;
+        std::vector<uint32_t> shown;
+        for (uint8_t index : fr.indices) shown.push_back(fr.table[index]);
+        EXPECT_EQ(shown, shownPixels(frames[i], w, h)) << "frame " << i;
+        const int clear = 1 << fr.minSize;
+        for (size_t k = 1; k < fr.codes.size(); k++) restarts += fr.codes[k] == clear;
+    }
+    EXPECT_GE(restarts, 3) << "the noise fills the dictionary";
+    EXPECT_EQ(bytes.size(), 69613u);
+    EXPECT_EQ(giftest::fnv1a(bytes), 0xcf309c8e6ebe97a1ull) << std::hex << giftest::fnv1a(bytes);
+}
