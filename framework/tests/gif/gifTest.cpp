@@ -1,6 +1,7 @@
 #include "gifTest.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace giftest {
@@ -184,6 +185,16 @@ std::vector<unsigned char> busyScene(int width, int height, int frame, int color
             px.push_back((unsigned char)(255 - c));
         }
     return px;
+}
+
+std::vector<std::string> frameFiles(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("gifFrame_", 0) == 0) names.push_back(name);
+    }
+    return names;
 }
 
 uint64_t fnv1a(const std::vector<uint8_t>& bytes) {

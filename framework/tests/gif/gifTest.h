@@ -46,6 +46,8 @@ bool decodeLzw(int minSize, const std::vector<uint8_t>& data, std::vector<uint8_
    moving outlined squares and a band of noise (long enough to fill a 12-bit
    dictionary), using at most `colors` distinct colours (1 to 255). */
 std::vector<unsigned char> busyScene(int width, int height, int frame, int colors);
+/* Names of the "gifFrame_" files in a directory, whatever their numbers. */
+std::vector<std::string> frameFiles(const std::string& dir);
 /* 64-bit FNV-1a of the bytes: a short stand-in for a golden file. */
 uint64_t fnv1a(const std::vector<uint8_t>& bytes);
 

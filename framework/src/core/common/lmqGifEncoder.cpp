@@ -112,16 +112,17 @@ lmqRV lmqGif_readFrame(lmqGifExporter* pCtx) {
 
 /* ---- image descriptor and colour table ------------------------------------ */
 
-static void lmqGif_putBytes(lmqGifExporter* pCtx, const void* pBytes, size_t len) {
-    (void)fwrite(pBytes, 1, len, pCtx->pOut);
-}
-
-static void lmqGif_writeColorTable(lmqGifExporter* pCtx) {
-    for (int i = 0; i < pCtx->totalColorCount; i++) {
+/* The table in one write: at most 256 entries of 3 bytes. */
+static lmqRV lmqGif_writeColorTable(lmqGifExporter* pCtx) {
+    unsigned char table[3 << LMQ_GIF_MAX_COLOR_BITS];
+    unsigned char* pAt = table;
+    for (int i = 0; i < pCtx->totalColorCount; i++, pAt += 3) {
         int color = pCtx->pPalette[i < pCtx->colorCount ? i : pCtx->colorCount - 1];
-        unsigned char rgb[3] = {(unsigned char)(color >> 16), (unsigned char)(color >> 8), (unsigned char)color};
-        lmqGif_putBytes(pCtx, rgb, 3);
+        pAt[0] = (unsigned char)(color >> 16);
+        pAt[1] = (unsigned char)(color >> 8);
+        pAt[2] = (unsigned char)color;
     }
+    return _lmqGif_putBytes(pCtx, table, (size_t)(pAt - table));
 }
 
 lmqRV lmqGif_writeImageDescriptor(lmqGifExporter* pCtx) {
@@ -129,14 +130,15 @@ lmqRV lmqGif_writeImageDescriptor(lmqGifExporter* pCtx) {
     if (!pCtx->pOut) return LMQRV_GIF_NOT_INITIALIZED;
     /* no frame read yet: there is no table to describe */
     if (pCtx->colorBits < 1 || pCtx->colorCount < 1) return LMQRV_GIF_NOT_INITIALIZED;
+    if (pCtx->totalColorCount > (1 << LMQ_GIF_MAX_COLOR_BITS)) return LMQRV_GIF_NOT_INITIALIZED;
     unsigned char desc[10] = {0x2c, 0, 0, 0, 0};
     desc[5] = (unsigned char)(pCtx->width & 0xff);
     desc[6] = (unsigned char)((pCtx->width >> 8) & 0xff);
     desc[7] = (unsigned char)(pCtx->height & 0xff);
     desc[8] = (unsigned char)((pCtx->height >> 8) & 0xff);
     desc[9] = (unsigned char)(0x80 | (pCtx->colorBits - 1));
-    lmqGif_putBytes(pCtx, desc, sizeof(desc));
-    lmqGif_writeColorTable(pCtx);
+    LMQ_CHECK(_lmqGif_putBytes(pCtx, desc, sizeof(desc)));
+    LMQ_CHECK(lmqGif_writeColorTable(pCtx));
     return _lmqGif_resetDict(pCtx);
 }
 
@@ -250,8 +252,8 @@ lmqRV lmqGif_writeDataSubBlock(lmqGifExporter* pCtx, unsigned char* pData, int l
     if (!pCtx->pOut) return LMQRV_GIF_NOT_INITIALIZED;
     while (len > 0) {
         unsigned char n = (unsigned char)(len < LMQ_GIF_SUBBLOCK_MAX ? len : LMQ_GIF_SUBBLOCK_MAX);
-        lmqGif_putBytes(pCtx, &n, 1);
-        lmqGif_putBytes(pCtx, pData, n);
+        LMQ_CHECK(_lmqGif_putBytes(pCtx, &n, 1));
+        LMQ_CHECK(_lmqGif_putBytes(pCtx, pData, n));
         pData += n;
         len -= n;
     }
@@ -326,7 +328,7 @@ static lmqRV lmqGif_startCodes(lmqGifExporter* pCtx) {
     int m = pCtx->colorBits == 1 ? 2 : pCtx->colorBits;
     pCtx->lzwMinSize = m;
     unsigned char minSize = (unsigned char)m;
-    lmqGif_putBytes(pCtx, &minSize, 1);
+    LMQ_CHECK(_lmqGif_putBytes(pCtx, &minSize, 1));
     pCtx->lzwCurSize = m + 1;
     pCtx->lzwNextCode = (1 << m) + 2;
     LMQ_CHECK(lmqGif_ensureBitBuffer(pCtx));
@@ -355,6 +357,5 @@ lmqRV lmqGif_writeLZWData(lmqGifExporter* pCtx) {
     LMQ_CHECK(lmqGif_writeBitwiseWord(pCtx, (1 << pCtx->lzwMinSize) + 1));
     LMQ_CHECK(lmqGif_writeDataSubBlock(pCtx, pCtx->pLzwBuf, pCtx->lzwBufUsed));
     const unsigned char terminator = 0x00;
-    lmqGif_putBytes(pCtx, &terminator, 1);
-    return LMQRV_OK;
+    return _lmqGif_putBytes(pCtx, &terminator, 1);
 }

@@ -54,6 +54,9 @@ struct stLMQGifExporter {
 
 /* Body of the "Lumaq_gif_thread" worker; returns its result. */
 int _lmqGif_threadHandler(void* pArg);
+/* Writes len bytes to the open output: LMQRV_FILE_WRITE_ERROR unless all of
+   them were taken. */
+lmqRV _lmqGif_putBytes(lmqGifExporter* pCtx, const void* pBytes, size_t len);
 /* Empties the node pool and builds the root level of 2^colorBits keys. */
 lmqRV _lmqGif_resetDict(lmqGifExporter* pCtx);
 
