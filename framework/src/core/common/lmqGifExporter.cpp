@@ -76,6 +76,12 @@ lmqRV lmqGif_clean(lmqGifExporter* pCtx) {
     free(pCtx->pPalette);
     free(pCtx->pData);
     free(pCtx->pLzwBuf);
+    free(pCtx->pFrameBuf);
+    free(pCtx->pColorSlots);
+    free(pCtx->pCodeNodes);
+    free(pCtx->pLastChildren);
+    free(pCtx->pChildCodes);
+    free(pCtx->pAddedSlots);
     lmqGif_freeTriePool(&pCtx->pTries);
     if (pCtx->pOut) fclose(pCtx->pOut);
     memset(pCtx, 0, sizeof(*pCtx));
