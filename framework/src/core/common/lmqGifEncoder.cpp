@@ -346,7 +346,7 @@ lmqRV lmqGif_writeDataSubBlock(lmqGifExporter* pCtx, unsigned char* pData, int l
 static lmqRV lmqGif_findLongestMatch(int* pCode, lmqGifExporter* pCtx, int* pPos) {
     int pos = *pPos;
     int code = pCtx->pData[pos++];
-    if (!pCtx->pDict || code >= pCtx->dictRootCount) return LMQRV_FUNCTION_FAILED;
+    if (!pCtx->pDict || !pCtx->pChildCodes || code >= pCtx->dictRootCount) return LMQRV_FUNCTION_FAILED;
     const unsigned short* pChildren = pCtx->pChildCodes;
     const unsigned char* pData = pCtx->pData;
     const int used = pCtx->dataUsed;
@@ -366,7 +366,8 @@ static lmqRV lmqGif_findLongestMatch(int* pCode, lmqGifExporter* pCtx, int* pPos
    none) and a slot in the children table. */
 static lmqRV lmqGif_addEntry(lmqGifExporter* pCtx, int code, unsigned char nextIndex) {
     int given = pCtx->lzwNextCode;
-    if (given >= LMQ_GIF_CODE_SPACE) return LMQRV_GIF_FAILED_TO_COMPRESS;
+    /* a dictionary coded on without its reset cannot outgrow the tables */
+    if (given >= LMQ_GIF_CODE_SPACE || pCtx->addedCount >= LMQ_GIF_CODE_SPACE) return LMQRV_GIF_FAILED_TO_COMPRESS;
     lmqTrie* pNode = NULL;
     LMQ_CHECK(lmqGif_takeNode(&pNode, &pCtx->pTries, LMQ_GIF_LZW_GROWTH));
     lmqTrie* pLast = pCtx->pLastChildren[code];
