@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -319,4 +320,26 @@ TEST(GifEncode, CodingAgainWithoutAResetIsRefused) {
     // a new descriptor resets the dictionary and the frame codes again
     EXPECT_EQ(lmqGif_writeImageDescriptor(e.gif), LMQRV_OK);
     EXPECT_EQ(lmqGif_writeLZWData(e.gif), LMQRV_OK);
+}
+
+TEST(GifEncode, FailedWritesAreReported) {
+    Encoder e(4, 4);
+    e.writeFrame(0, distinctColors(5, 16));
+    e.gif->curFrame = 0;
+    ASSERT_EQ(lmqGif_readFrame(e.gif), LMQRV_OK);
+    std::vector<unsigned char> data(300, 1);
+    using Step = std::function<lmqRV()>;
+    const std::pair<const char*, Step> steps[] = {
+        {"descriptor and table", [&] { return lmqGif_writeImageDescriptor(e.gif); }},
+        {"image data", [&] { return lmqGif_writeLZWData(e.gif); }},
+        {"sub-blocks", [&] { return lmqGif_writeDataSubBlock(e.gif, data.data(), (int)data.size()); }}};
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        e.gif->pOut = fopen("/dev/full", "wb");
+        ASSERT_NE(e.gif->pOut, nullptr);
+        setvbuf(e.gif->pOut, nullptr, _IONBF, 0);
+        EXPECT_EQ(step(), LMQRV_FILE_WRITE_ERROR);
+        fclose(e.gif->pOut);
+        e.gif->pOut = nullptr;
+    }
 }

@@ -491,3 +491,28 @@ TEST(GifExporter, CaptureGivenUpKeepsNoFrames) {
     EXPECT_EQ(lmqGif_waitExport(c.gif), LMQRV_OK);
     EXPECT_EQ(frameFiles(), std::vector<std::string>());
 }
+
+TEST(GifExporter, EveryWriterReportsAFailedWrite) {
+    Capture c;
+    ASSERT_EQ(lmqGif_init(c.gif, c.ctx, 8, 8), LMQRV_OK);
+    c.gif->frameCount = 2;  // with a graphic control extension
+    using Writer = lmqRV (*)(lmqGifExporter*);
+    const std::pair<const char*, Writer> writers[] = {{"header", lmqGif_writeHeader},
+                                                      {"screen", lmqGif_writeLogicalDesc},
+                                                      {"loop", lmqGif_writeNAB},
+                                                      {"comment", lmqGif_writeComment},
+                                                      {"control", lmqGif_writeGCE},
+                                                      {"frame", lmqGif_writeFrame},
+                                                      {"trailer", lmqGif_writeTrailer}};
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        // unbuffered, so the very first byte already fails
+        c.gif->pOut = fopen("/dev/full", "wb");
+        ASSERT_NE(c.gif->pOut, nullptr);
+        setvbuf(c.gif->pOut, nullptr, _IONBF, 0);
+        EXPECT_EQ(write(c.gif), LMQRV_FILE_WRITE_ERROR);
+        fclose(c.gif->pOut);
+        c.gif->pOut = nullptr;
+    }
+    c.gif->frameCount = 0;
+}
