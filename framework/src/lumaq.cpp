@@ -7,6 +7,7 @@
  */
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include <Lumaq/lumaq.h>
 #include <Lumaq_int/lmqCtx.h>
@@ -772,11 +773,14 @@ static lmqRV lmq_turnRowsOver(lmqCtx* pCtx, int len, const char* pFunc) {
     size_t rowBytes = (size_t)(len / height);
     unsigned char* pTop = pCtx->pSsData;
     unsigned char* pBottom = pCtx->pSsData + (size_t)(height - 1) * rowBytes;
+    /* swapped through a small buffer: whole-block copies, not byte moves */
+    unsigned char piece[256];
     for (; pTop < pBottom; pTop += rowBytes, pBottom -= rowBytes) {
-        for (size_t i = 0; i < rowBytes; i++) {
-            unsigned char byte = pTop[i];
-            pTop[i] = pBottom[i];
-            pBottom[i] = byte;
+        for (size_t i = 0; i < rowBytes; i += sizeof(piece)) {
+            size_t n = rowBytes - i < sizeof(piece) ? rowBytes - i : sizeof(piece);
+            memcpy(piece, pTop + i, n);
+            memcpy(pTop + i, pBottom + i, n);
+            memcpy(pBottom + i, piece, n);
         }
     }
     return LMQRV_OK;
