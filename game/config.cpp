@@ -1,17 +1,25 @@
 /*
  * config: reads, initialises and writes "config.sav". Every use binds a
  * fresh save object and frees it at once, so the file is never held open
- * across the game.
+ * across the game. A file that cannot be read as a configuration is moved
+ * to "config.sav.bad" (with one log line) and the start goes on as a first
+ * run; the per-user path for that comes from the framework context.
  */
 #include "config.h"
 
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <Lumaq/lumaq.h>
 
 #include "global.h"
 
 namespace {
 
 const char kFile[] = "config.sav";
+const char kBadSuffix[] = ".bad";
 
 struct setting {
     const char* id;
@@ -71,24 +79,65 @@ lmqRV firstRun(lmqSave* pSave) {
     return rv;
 }
 
-}  // namespace
-
-lmqRV config_load(void) {
+// Reads or initialises the file. `*pDamaged` tells a file that opened but
+// whose content is no configuration from one that could not be opened at all
+// (a directory, a file without write access), which is left as it is.
+lmqRV readConfig(bool* pDamaged) {
+    *pDamaged = false;
     lmqSave* pSave = NULL;
-    lmqRV rv = openSave(&pSave);
+    lmqRV rv = lmqSave_getNew(&pSave);
+    if (rv == LMQRV_OK) {
+        rv = lmqSave_bind(pSave, pGame->pCtx, kFile, (int)strlen(kFile));
+        *pDamaged = rv != LMQRV_OK && rv != LMQRV_FILE_NOT_FOUND;
+    }
     if (rv == LMQRV_OK) {
         int init = 0;
         rv = lmqSave_read(&init, pSave, "init", 4);
         if (rv == LMQRV_SAVE_ID_NOT_FOUND) {
             rv = firstRun(pSave);
         } else {
-            rv = readSettings(pConfig, pSave, false);
+            if (rv == LMQRV_OK) rv = readSettings(pConfig, pSave, false);
             if (rv == LMQRV_OK) rv = readSettings(pConfig->pLast, pSave, true);
+            *pDamaged = rv != LMQRV_OK;
         }
     }
     // The failure mark stays in the file, so every later start falls back too.
     if (rv == LMQRV_OK && (pConfig->flags & CFG_LAST_FAILED)) copySettings(pConfig, pConfig->pLast);
     closeSave(&pSave);
+    return rv;
+}
+
+void logLine(const char* pFmt, lmqRV why) {
+    lmqLog* pLog = NULL;
+    if (lmq_getLogger(&pLog, pGame->pCtx) == LMQRV_OK) lmqLog_simpleLog(pLog, lmqLog_warn, pFmt, why, lmqError_dict[why]);
+}
+
+// Moves the damaged file to "config.sav.bad", replacing an older one.
+bool keepAside(lmqRV why) {
+    lmqString* pDir = NULL;
+    if (lmq_getLocalPath(&pDir, pGame->pCtx) != LMQRV_OK) return false;
+    const std::filesystem::path from = std::filesystem::path(std::string(pDir->self, pDir->len)) / kFile;
+    lmqString_free(&pDir);
+    std::error_code ec;
+    std::filesystem::rename(from, std::filesystem::path(from) += kBadSuffix, ec);
+    if (ec) {
+        logLine("config.sav cannot be read (code %d, \"%s\") and could not be kept aside\n", why);
+        return false;
+    }
+    logLine("config.sav cannot be read (code %d, \"%s\"): kept aside as config.sav.bad, starting with the default "
+            "settings\n",
+            why);
+    return true;
+}
+
+}  // namespace
+
+lmqRV config_load(void) {
+    bool damaged = false;
+    lmqRV rv = readConfig(&damaged);
+    // A file that opens but does not read as a configuration would stop every
+    // later start: it is kept aside for the player and a first run begins.
+    if (damaged && keepAside(rv)) rv = readConfig(&damaged);
     return rv;
 }
 
