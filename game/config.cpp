@@ -79,16 +79,33 @@ lmqRV firstRun(lmqSave* pSave) {
     return rv;
 }
 
-// Reads or initialises the file. `*pDamaged` tells a file that opened but
-// whose content is no configuration from one that could not be opened at all
-// (a directory, a file without write access), which is left as it is.
+// Where the file lies; empty when the context cannot say.
+std::filesystem::path configPath(void) {
+    lmqString* pDir = NULL;
+    if (lmq_getLocalPath(&pDir, pGame->pCtx) != LMQRV_OK) return std::filesystem::path();
+    std::filesystem::path path = std::filesystem::path(std::string(pDir->self, pDir->len)) / kFile;
+    lmqString_free(&pDir);
+    return path;
+}
+
+// A failure that says the content is no configuration, as opposed to a file
+// that cannot be opened at all (a directory, one without write access) or a
+// lack of memory, after which the file is left as it is.
+bool isUnreadable(lmqRV rv) {
+    return rv != LMQRV_OK && rv != LMQRV_FILE_NOT_FOUND && rv != LMQRV_ALLOC_FAILED;
+}
+
+// Reads or initialises the file; `*pDamaged` is set when a file that was
+// there could not be read as a configuration.
 lmqRV readConfig(bool* pDamaged) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(configPath(), ec);
     *pDamaged = false;
     lmqSave* pSave = NULL;
     lmqRV rv = lmqSave_getNew(&pSave);
     if (rv == LMQRV_OK) {
         rv = lmqSave_bind(pSave, pGame->pCtx, kFile, (int)strlen(kFile));
-        *pDamaged = rv != LMQRV_OK && rv != LMQRV_FILE_NOT_FOUND;
+        *pDamaged = existed && isUnreadable(rv);
     }
     if (rv == LMQRV_OK) {
         int init = 0;
@@ -98,7 +115,7 @@ lmqRV readConfig(bool* pDamaged) {
         } else {
             if (rv == LMQRV_OK) rv = readSettings(pConfig, pSave, false);
             if (rv == LMQRV_OK) rv = readSettings(pConfig->pLast, pSave, true);
-            *pDamaged = rv != LMQRV_OK;
+            *pDamaged = isUnreadable(rv);
         }
     }
     // The failure mark stays in the file, so every later start falls back too.
@@ -114,10 +131,8 @@ void logLine(const char* pFmt, lmqRV why) {
 
 // Moves the damaged file to "config.sav.bad", replacing an older one.
 bool keepAside(lmqRV why) {
-    lmqString* pDir = NULL;
-    if (lmq_getLocalPath(&pDir, pGame->pCtx) != LMQRV_OK) return false;
-    const std::filesystem::path from = std::filesystem::path(std::string(pDir->self, pDir->len)) / kFile;
-    lmqString_free(&pDir);
+    const std::filesystem::path from = configPath();
+    if (from.empty()) return false;
     std::error_code ec;
     std::filesystem::rename(from, std::filesystem::path(from) += kBadSuffix, ec);
     if (ec) {
