@@ -273,6 +273,8 @@ struct DamagedCase {
     Bytes stored;
 };
 
+Bytes text(const std::string& t) { return Bytes(t.begin(), t.end()); }
+
 Bytes cut(size_t n) {
     Bytes b = gametest::configBytes(gametest::withValue(gametest::firstRunSettings(), "width", 800));
     b.resize(n);
@@ -300,8 +302,6 @@ TEST_P(DamagedConfig, IsKeptAsideAndTheGameStartsAsOnAFirstRun) {
     EXPECT_EQ(s.bytes("config.sav"), gametest::firstRunBytes());
     EXPECT_EQ(s.log().find("kept aside"), std::string::npos);
 }
-
-Bytes text(const std::string& t) { return Bytes(t.begin(), t.end()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Bad, DamagedConfig,
@@ -334,7 +334,7 @@ TEST_P(StartFails, WithItsCodeAndOneLineOnStandardError) {
     Bytes before = s.bytes("config.sav");
     Outcome r = s.run();
     expectFailure(s, r, c.hasLog);
-    EXPECT_FALSE(fs::exists(s.file("config.sav.bad")));
+    EXPECT_FALSE(fs::is_regular_file(s.file("config.sav.bad")));
     if (!before.empty()) {
         EXPECT_EQ(s.bytes("config.sav"), before);
     }
@@ -363,6 +363,13 @@ INSTANTIATE_TEST_SUITE_P(
                      s.put("config.sav", gametest::firstRunBytes());
                      makeReadOnly(s.file("config.sav"));
                      s.asOtherUser = true;
+                 },
+                 true},
+        // The damaged file has nowhere to go, so it stays where it is.
+        FailCase{"DamagedConfigCannotBeKeptAside",
+                 [](Start& s) {
+                     s.put("config.sav", text("not a configuration\n"));
+                     fs::create_directories(s.file("config.sav.bad") / "taken");
                  },
                  true},
         FailCase{"UserDirectoryUnderAFile",
