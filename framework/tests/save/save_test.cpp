@@ -45,6 +45,7 @@ bool isWatched(const char* path) {
 }
 
 bool fdWatched(int fd) {
+    if (plan.act == Act::none) return false;
     char link[64];
     char target[4096];
     snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
