@@ -12,7 +12,8 @@
  * must allocate nothing.
  * Goals: at least 10x the brute force with 1,000 boxes in 1000x1000, and
  * never slower than it with 50 and 200 boxes in 160x120 (aim 2x). Exit 1
- * when a goal is missed. Run by hand (scripts/bench.sh).
+ * when a goal is missed. Run by hand (scripts/bench.sh); an argument such as
+ * "160x120/200" runs one case.
  *
  * Depends on: the public quadtree and object API, alloc_count (the shim is
  * preloaded by restarting the program).
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -210,10 +212,16 @@ bool runCase(const Case& c) {
 
 }  // namespace
 
-int main(int, char** argv) {
+/* An argument such as "160x120/200" runs that case alone. */
+int main(int argc, char** argv) {
     allocCount_preload(argv);
     bool ok = true;
-    for (const Case& c : kCases) ok = runCase(c) && ok;
+    for (const Case& c : kCases) {
+        char name[48];
+        snprintf(name, sizeof(name), "%dx%d/%d", c.width, c.height, c.boxes);
+        if (argc > 1 && strcmp(argv[1], name) != 0) continue;
+        ok = runCase(c) && ok;
+    }
     printf("%s\n", ok ? "all goals met" : "a goal was missed");
     return ok ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 #include <Lumaq/lmqTilemap.h>
 #include <Lumaq/lmqWindow.h>
 #include <Lumaq_int/lmqLogLine.h>
+#include <Lumaq_int/lmqObject_int.h>
 #include <Lumaq_int/lmqQuadtree_int.h>
 
 #define LMQ_QT_NODE_GROWTH 5
@@ -60,11 +61,41 @@ static lmqRV lmqQuadtree_growPool(T*** pArr, int* pLen, int64_t extra) {
     return LMQRV_OK;
 }
 
+/* Nodes come in blocks of LMQ_QT_NODE_GROWTH, each block one allocation
+   aligned to a cache line, so a node's children and geometry share a line
+   and the four children of a split lie side by side. The pool only ever
+   grows by whole blocks: the block starts are the slots at multiples of the
+   growth, which is how lmqQuadtree_clean finds them. */
+#define LMQ_QT_LINE 64
+
+static lmqRV lmqQuadtree_growNodePool(lmqQuadtree_genericArray* pPool) {
+    const int64_t newLen = (int64_t)pPool->len + LMQ_QT_NODE_GROWTH;
+    if (newLen > INT_MAX) return LMQRV_ALLOC_FAILED;
+    const size_t blockSize = (LMQ_QT_NODE_GROWTH * sizeof(lmqQuadtree) + LMQ_QT_LINE - 1) / LMQ_QT_LINE * LMQ_QT_LINE;
+    lmqQuadtree* pBlock = (lmqQuadtree*)aligned_alloc(LMQ_QT_LINE, blockSize);
+    lmqQuadtree** arr = (lmqQuadtree**)calloc((size_t)newLen, sizeof(lmqQuadtree*));
+    if (!pBlock || !arr) {
+        free(pBlock);
+        free(arr);
+        return LMQRV_ALLOC_FAILED;
+    }
+    memset(pBlock, 0, blockSize);
+    if (pPool->len > 0) memcpy(arr, pPool->arr, (size_t)pPool->len * sizeof(lmqQuadtree*));
+    for (int i = 0; i < LMQ_QT_NODE_GROWTH; i++) arr[pPool->len + i] = pBlock + i;
+    free(pPool->arr);
+    pPool->arr = arr;
+    pPool->len = (int)newLen;
+    return LMQRV_OK;
+}
+
+static void lmqQuadtree_freeNodePool(lmqQuadtree_genericArray* pPool) {
+    for (int i = 0; i < pPool->len; i += LMQ_QT_NODE_GROWTH) free(pPool->arr[i]);
+    free(pPool->arr);
+}
+
 static lmqRV lmqQuadtree_reserveNodes(lmqQuadtreeRoot* pRoot, int count) {
     lmqQuadtree_genericArray* pPool = &pRoot->pQTPool;
-    while (pPool->len - pPool->used < count) {
-        LMQ_CHECK(lmqQuadtree_growPool(&pPool->arr, &pPool->len, LMQ_QT_NODE_GROWTH));
-    }
+    while (pPool->len - pPool->used < count) LMQ_CHECK(lmqQuadtree_growNodePool(pPool));
     return LMQRV_OK;
 }
 
@@ -140,20 +171,90 @@ static lmqRV lmqQuadtree_fitStack(lmqQuadtreeRoot* pRoot, int maxDepth) {
 
 static bool lmqQuadtree_isLeaf(const lmqQuadtree* pNode) { return pNode->ppChildren[lmqQT_nw] == NULL; }
 
-/* Does the object's box reach into the node? Touching edges count. The sums
-   are taken in 64 bits, so boxes at the ends of the int range compare right.
-   The centre is worked out from the position and the reported size, so a box
-   without extent (a size of 1) still has a place in the tree: its overlap
-   tests answer for it, and the walk moves on past them. */
-static lmqRV lmqQuadtree_touches(const lmqQuadtree* pNode, lmqObject* pObj) {
-    int x = 0, y = 0, w = 0, h = 0;
-    LMQ_CHECK(lmqObject_getPosition(&x, &y, pObj));
-    LMQ_CHECK(lmqObject_getDimensions(&w, &h, pObj));
-    const int64_t dx = (int64_t)x + w / 2 - pNode->centerX;
-    const int64_t dy = (int64_t)y + h / 2 - pNode->centerY;
-    const bool inX = (dx < 0 ? -dx : dx) <= (int64_t)pNode->halfWidth + w / 2;
-    const bool inY = (dy < 0 ? -dy : dy) <= (int64_t)pNode->halfHeight + h / 2;
-    return inX && inY ? LMQRV_TRUE : LMQRV_FALSE;
+/* Where the tree places an object: its integer centre and half extents, in
+   64 bits, so boxes at the ends of the int range compare right. The halves
+   are those of the reported size (lmqObject_getDimensions), and the centre is
+   worked out from the position and that size, so a box without extent (a
+   size of 1) still has a place in the tree: its overlap tests answer for it,
+   and the walk moves on past them. The record is read directly because this
+   runs for every node the walk meets. */
+typedef struct stLMQQuadtreeBox {
+    int64_t cx;
+    int64_t cy;
+    int64_t hw;
+    int64_t hh;
+} lmqQuadtreeBox;
+
+/* Half of the reported size: twice the half, truncated and pinned to int. */
+static inline int64_t lmqQuadtree_reportedHalf(double half) {
+    const double size = 2 * half;
+    if (size != size) return 0;
+    if (size >= (double)INT_MAX) return INT_MAX / 2;
+    if (size <= (double)INT_MIN) return INT_MIN / 2;
+    return (int)size / 2;
+}
+
+static inline void lmqQuadtree_boxOf(lmqQuadtreeBox* pBox, const lmqObject* pObj) {
+    pBox->hw = lmqQuadtree_reportedHalf(pObj->halfWidth);
+    pBox->hh = lmqQuadtree_reportedHalf(pObj->halfHeight);
+    pBox->cx = (int64_t)pObj->x + pBox->hw;
+    pBox->cy = (int64_t)pObj->y + pBox->hh;
+}
+
+static inline bool lmqQuadtree_reaches(int64_t d, int64_t reach) { return (d < 0 ? -d : d) <= reach; }
+
+/* Does the box reach into the node? Touching edges count. */
+static inline bool lmqQuadtree_touches(const lmqQuadtree* pNode, const lmqQuadtreeBox* pBox) {
+    return lmqQuadtree_reaches(pBox->cx - pNode->centerX, pNode->halfWidth + pBox->hw) &&
+           lmqQuadtree_reaches(pBox->cy - pNode->centerY, pNode->halfHeight + pBox->hh);
+}
+
+/* The children of a node with the given geometry that the box touches, one
+   bit per lmqQuadtreePosition. The children's geometry follows from their
+   parent's (see lmqQuadtree_split), so only the parent's record is read; the
+   four share their half extents and line up in two columns and two rows,
+   so two tests per axis decide all four. */
+static inline unsigned lmqQuadtree_touchedChildren(const lmqQuadtree* pParent, const lmqQuadtreeBox* pBox) {
+    const int64_t hw = pParent->halfWidth, hh = pParent->halfHeight;
+    const int64_t reachX = hw / 2 + hw % 2 + pBox->hw, reachY = hh / 2 + hh % 2 + pBox->hh;
+    const int64_t dx = pBox->cx - pParent->centerX, dy = pBox->cy - pParent->centerY;
+    const unsigned west = lmqQuadtree_reaches(dx + hw / 2, reachX);
+    const unsigned east = lmqQuadtree_reaches(dx - hw / 2, reachX);
+    const unsigned north = lmqQuadtree_reaches(dy + hh / 2, reachY);
+    const unsigned south = lmqQuadtree_reaches(dy - hh / 2, reachY);
+    return (west & north) << lmqQT_nw | (east & north) << lmqQT_ne | (west & south) << lmqQT_sw |
+           (east & south) << lmqQT_se;
+}
+
+/* The object being inserted with tests, as lmqObject_isOverlaping sees it. */
+typedef struct stLMQQuadtreeSelf {
+    long long cx;
+    long long cy;
+    double hw;
+    double hh;
+    bool hasExtent;
+} lmqQuadtreeSelf;
+
+static inline void lmqQuadtree_selfOf(lmqQuadtreeSelf* pSelf, const lmqObject* pObj) {
+    pSelf->hw = pObj->halfWidth;
+    pSelf->hh = pObj->halfHeight;
+    pSelf->cx = (long long)pObj->x + (long long)pObj->halfWidth;
+    pSelf->cy = (long long)pObj->y + (long long)pObj->halfHeight;
+    pSelf->hasExtent = pObj->halfWidth > 0 && pObj->halfHeight > 0;
+}
+
+/* The answer of lmqObject_isOverlaping(self, other) == LMQRV_TRUE, worked
+   out the same way for every candidate without a call: boxes without extent
+   overlap nothing, touching counts. */
+static inline bool lmqQuadtree_overlaps(const lmqQuadtreeSelf* pSelf, const lmqObject* pOther) {
+    /* Evaluated whole, without early outs: in a crowd the answer changes
+       from candidate to candidate and branches would mispredict. */
+    const bool hasExtent = pSelf->hasExtent & (pOther->halfWidth > 0) & (pOther->halfHeight > 0);
+    const long long dx = pSelf->cx - ((long long)pOther->x + (long long)pOther->halfWidth);
+    const long long dy = pSelf->cy - ((long long)pOther->y + (long long)pOther->halfHeight);
+    const bool inX = (dx < 0 ? -dx : dx) <= (long long)(pSelf->hw + pOther->halfWidth);
+    const bool inY = (dy < 0 ? -dy : dy) <= (long long)(pSelf->hh + pOther->halfHeight);
+    return hasExtent & inX & inY;
 }
 
 static int lmqQuadtree_halfUp(int v) { return v / 2 + v % 2; }
@@ -185,12 +286,14 @@ static bool lmqQuadtree_mustSplit(const lmqQuadtreeRoot* pRoot, const lmqQuadtre
 }
 
 /* Hands every object of the leaf to each child it touches. */
-static lmqRV lmqQuadtree_distribute(lmqQuadtreeRoot* pRoot, lmqQuadtreeLL* pList, lmqQuadtree** ppChildren) {
+static lmqRV lmqQuadtree_distribute(lmqQuadtreeRoot* pRoot, const lmqQuadtree* pLeaf, lmqQuadtree** ppChildren) {
+    lmqQuadtreeLL* pList = pLeaf->pNodes;
     for (lmqQuadtreeLL* pEntry = pList; pEntry; pEntry = pEntry->pNext) {
+        lmqQuadtreeBox box;
+        lmqQuadtree_boxOf(&box, pEntry->pSelf);
+        const unsigned touched = lmqQuadtree_touchedChildren(pLeaf, &box);
         for (int pos = 0; pos < lmqQT_max; pos++) {
-            lmqRV rv = lmqQuadtree_touches(ppChildren[pos], pEntry->pSelf);
-            if (rv == LMQRV_FALSE) continue;
-            if (rv != LMQRV_TRUE) return rv;
+            if (!(touched >> pos & 1u)) continue;
             LMQ_CHECK(lmqQuadtree_insertIntoLeaf(NULL, pRoot, ppChildren[pos], pEntry->pSelf));
         }
     }
@@ -209,7 +312,7 @@ static lmqRV lmqQuadtree_split(lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf) {
         lmqQuadtree_childArea(pLeaf, pos, &cx, &cy);
         ppChildren[pos] = lmqQuadtree_takeNode(pRoot, cx, cy, hw, hh, pLeaf->depth + 1);
     }
-    lmqRV rv = lmqQuadtree_distribute(pRoot, pLeaf->pNodes, ppChildren);
+    lmqRV rv = lmqQuadtree_distribute(pRoot, pLeaf, ppChildren);
     if (rv != LMQRV_OK) {
         for (int pos = 0; pos < lmqQT_max; pos++) lmqQuadtree_releaseList(pRoot, ppChildren[pos]->pNodes);
         pRoot->pQTPool.used -= lmqQT_max;
@@ -221,13 +324,24 @@ static lmqRV lmqQuadtree_split(lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf) {
     return LMQRV_OK;
 }
 
-/* Pushes the children the object touches, nw first, so se is visited first. */
-static lmqRV lmqQuadtree_pushTouchedChildren(lmqQuadtreeRoot* pRoot, lmqQuadtree* pNode, lmqObject* pObj) {
+/* Pushes the children the box touches, nw first, so se is visited first.
+   With room for all four, each is written and kept by advancing the top
+   only for a touched one: no branch on the box's position. */
+static lmqRV lmqQuadtree_pushTouchedChildren(lmqQuadtreeRoot* pRoot, lmqQuadtree* pNode, const lmqQuadtreeBox* pBox) {
+    const unsigned touched = lmqQuadtree_touchedChildren(pNode, pBox);
+    lmqQuadtreeStack* pStack = &pRoot->stack;
+    if (pStack->len - pStack->pushPos >= lmqQT_max) {
+        lmqQuadtree** ppTop = pStack->ppStack + pStack->pushPos;
+        int kept = 0;
+        for (int pos = 0; pos < lmqQT_max; pos++) {
+            ppTop[kept] = pNode->ppChildren[pos];
+            kept += (int)(touched >> pos & 1u);
+        }
+        pStack->pushPos += kept;
+        return LMQRV_OK;
+    }
     for (int pos = 0; pos < lmqQT_max; pos++) {
-        lmqRV rv = lmqQuadtree_touches(pNode->ppChildren[pos], pObj);
-        if (rv == LMQRV_FALSE) continue;
-        if (rv != LMQRV_TRUE) return rv;
-        LMQ_CHECK(lmqQuadtree_push(pRoot, pNode->ppChildren[pos]));
+        if (touched >> pos & 1u) LMQ_CHECK(lmqQuadtree_push(pRoot, pNode->ppChildren[pos]));
     }
     return LMQRV_OK;
 }
@@ -252,9 +366,8 @@ lmqRV lmqQuadtree_free(lmqQuadtreeRoot** ppCtx) {
 
 lmqRV lmqQuadtree_clean(lmqQuadtreeRoot* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
-    for (int i = 0; i < pCtx->pQTPool.len; i++) free(pCtx->pQTPool.arr[i]);
+    lmqQuadtree_freeNodePool(&pCtx->pQTPool);
     for (int i = 0; i < pCtx->pQTLLPool.len; i++) free(pCtx->pQTLLPool.arr[i]);
-    free(pCtx->pQTPool.arr);
     free(pCtx->pQTLLPool.arr);
     free(pCtx->stack.ppStack);
     memset(pCtx, 0, sizeof(*pCtx));
@@ -295,16 +408,16 @@ lmqRV lmqQuadtree_initRoot(lmqQuadtreeRoot* pCtx, int x, int y, int width, int h
 lmqRV lmqQuadtree_populateObject(lmqQuadtreeRoot* pCtx, lmqObject* pObj) {
     if (!pCtx || !pObj) return LMQRV_ARGUMENTS_BAD;
     if (!lmqQuadtree_isInitialized(pCtx)) return LMQRV_QUADTREE_NOT_INITIALIZED;
-    lmqRV rv = lmqQuadtree_touches(pCtx->pSelf, pObj);
-    if (rv == LMQRV_FALSE) return LMQRV_OK;
-    if (rv != LMQRV_TRUE) return rv;
+    lmqQuadtreeBox box;
+    lmqQuadtree_boxOf(&box, pObj);
+    if (!lmqQuadtree_touches(pCtx->pSelf, &box)) return LMQRV_OK;
     lmqQuadtree_emptyStack(pCtx);
     pCtx->pOther = NULL;
     LMQ_CHECK(lmqQuadtree_push(pCtx, pCtx->pSelf));
     lmqQuadtree* pNode = NULL;
     while (lmqQuadtree_pop(&pNode, pCtx) == LMQRV_OK) {
         if (!lmqQuadtree_isLeaf(pNode)) {
-            LMQ_CHECK(lmqQuadtree_pushTouchedChildren(pCtx, pNode, pObj));
+            LMQ_CHECK(lmqQuadtree_pushTouchedChildren(pCtx, pNode, &box));
         } else if (lmqQuadtree_mustSplit(pCtx, pNode)) {
             LMQ_CHECK(lmqQuadtree_split(pCtx, pNode));
             LMQ_CHECK(lmqQuadtree_push(pCtx, pNode));
@@ -342,21 +455,32 @@ lmqRV lmqQuadtree_populateGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp) {
 
 /* ---- insertion with tests ---- */
 
-/* Tests the candidates of the leaf in hand, then walks on to the next leaf;
-   answers OVERLAPED at each pair and DONE when the object's walk is over. */
-static lmqRV lmqQuadtree_walkObject(lmqQuadtreeRoot* pRoot) {
-    while (pRoot->stack.pushPos > 0 || pRoot->pColliding) {
-        if (pRoot->pColliding) {
-            lmqQuadtreeLL* pEntry = pRoot->pColliding;
-            pRoot->pColliding = pEntry->pNext;
-            pRoot->pOther = pEntry->pSelf;
-            if (lmqObject_isOverlaping(pRoot->pObject, pRoot->pOther) == LMQRV_TRUE) return LMQRV_QUADTREE_OVERLAPED;
-            continue;
-        }
+/* Tests the remaining candidates of the leaf in hand; answers whether one
+   overlaps, which is then the pair to report. */
+static bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const lmqQuadtreeSelf* pSelf) {
+    lmqQuadtreeLL* pEntry = pRoot->pColliding;
+    lmqObject* pOther = pRoot->pOther;
+    bool found = false;
+    while (pEntry && !found) {
+        pOther = pEntry->pSelf;
+        pEntry = pEntry->pNext;
+        found = lmqQuadtree_overlaps(pSelf, pOther);
+    }
+    pRoot->pColliding = pEntry;
+    pRoot->pOther = pOther;
+    return found;
+}
+
+/* Walks on from node to node until a leaf's candidates give a pair
+   (OVERLAPED) or the stack is empty (DONE). */
+static lmqRV lmqQuadtree_walkNodes(lmqQuadtreeRoot* pRoot, const lmqQuadtreeSelf* pSelf) {
+    lmqQuadtreeBox box;
+    lmqQuadtree_boxOf(&box, pRoot->pObject);
+    while (pRoot->stack.pushPos > 0) {
         lmqQuadtree* pNode = NULL;
         LMQ_CHECK(lmqQuadtree_pop(&pNode, pRoot));
         if (!lmqQuadtree_isLeaf(pNode)) {
-            LMQ_CHECK(lmqQuadtree_pushTouchedChildren(pRoot, pNode, pRoot->pObject));
+            LMQ_CHECK(lmqQuadtree_pushTouchedChildren(pRoot, pNode, &box));
         } else if (lmqQuadtree_mustSplit(pRoot, pNode)) {
             LMQ_CHECK(lmqQuadtree_split(pRoot, pNode));
             LMQ_CHECK(lmqQuadtree_push(pRoot, pNode));
@@ -365,17 +489,31 @@ static lmqRV lmqQuadtree_walkObject(lmqQuadtreeRoot* pRoot) {
             lmqQuadtreeLL* pEntry = NULL;
             LMQ_CHECK(lmqQuadtree_insertIntoLeaf(&pEntry, pRoot, pNode, pRoot->pObject));
             pRoot->pColliding = pEntry->pNext;
+            if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, pSelf)) return LMQRV_QUADTREE_OVERLAPED;
         }
     }
     return LMQRV_QUADTREE_DONE;
 }
 
+/* Tests the candidates of the leaf in hand, then walks on to the next leaf;
+   answers OVERLAPED at each pair and DONE when the object's walk is over.
+   The object is read again on every call: the caller may have moved it
+   while handling the last pair. */
+static lmqRV lmqQuadtree_walkObject(lmqQuadtreeRoot* pRoot) {
+    if (!pRoot->pObject) return LMQRV_QUADTREE_DONE; /* a group before its first sprite */
+    lmqQuadtreeSelf self;
+    lmqQuadtree_selfOf(&self, pRoot->pObject);
+    if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, &self)) return LMQRV_QUADTREE_OVERLAPED;
+    if (pRoot->stack.pushPos <= 0) return LMQRV_QUADTREE_DONE;
+    return lmqQuadtree_walkNodes(pRoot, &self);
+}
+
 /* The first steps of a collide: an object outside the world is neither
    tested nor inserted. */
 static lmqRV lmqQuadtree_startObject(lmqQuadtreeRoot* pRoot, lmqObject* pObj) {
-    lmqRV rv = lmqQuadtree_touches(pRoot->pSelf, pObj);
-    if (rv == LMQRV_FALSE) return LMQRV_QUADTREE_DONE;
-    if (rv != LMQRV_TRUE) return rv;
+    lmqQuadtreeBox box;
+    lmqQuadtree_boxOf(&box, pObj);
+    if (!lmqQuadtree_touches(pRoot->pSelf, &box)) return LMQRV_QUADTREE_DONE;
     pRoot->pObject = pObj;
     lmqQuadtree_emptyStack(pRoot);
     pRoot->pOther = NULL;
