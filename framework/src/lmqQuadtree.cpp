@@ -38,64 +38,63 @@ static bool lmqQuadtree_isInitialized(const lmqQuadtreeRoot* pRoot) { return pRo
 
 /* ---- pools ---- */
 
-/* Replaces a pointer array by one `extra` slots longer, each slot a new
-   zeroed record; on failure the pool is left as it was. */
+/* Records come in blocks, one allocation each, aligned to a cache line:
+   the records taken one after the other (the four children of a split, the
+   entries of a leaf being filled) lie side by side, and a 64-byte node sits
+   on a line of its own. A block starts with a header line holding its record
+   count; the pool's slots point at the records, block after block, so the
+   blocks are found again from the first slot of each. */
+#define LMQ_QT_LINE 64
+
+typedef struct stLMQQuadtreeBlock {
+    int64_t count;
+} lmqQuadtreeBlock;
+
+template <typename T>
+static lmqQuadtreeBlock* lmqQuadtree_blockOf(T* pFirst) {
+    return (lmqQuadtreeBlock*)((char*)pFirst - LMQ_QT_LINE);
+}
+
+/* Replaces a pointer array by one `extra` slots longer, pointing at the
+   zeroed records of a new block; on failure the pool is left as it was. */
 template <typename T>
 static lmqRV lmqQuadtree_growPool(T*** pArr, int* pLen, int64_t extra) {
     const int64_t newLen = (int64_t)*pLen + extra;
     if (extra < 1 || newLen > INT_MAX) return LMQRV_ALLOC_FAILED;
+    const size_t size = (LMQ_QT_LINE + (size_t)extra * sizeof(T) + LMQ_QT_LINE - 1) / LMQ_QT_LINE * LMQ_QT_LINE;
+    char* pBlock = (char*)aligned_alloc(LMQ_QT_LINE, size);
     T** arr = (T**)calloc((size_t)newLen, sizeof(T*));
-    if (!arr) return LMQRV_ALLOC_FAILED;
-    for (int64_t i = *pLen; i < newLen; i++) {
-        arr[i] = (T*)calloc(1, sizeof(T));
-        if (!arr[i]) {
-            for (int64_t j = *pLen; j < i; j++) free(arr[j]);
-            free(arr);
-            return LMQRV_ALLOC_FAILED;
-        }
+    if (!pBlock || !arr) {
+        free(pBlock);
+        free(arr);
+        return LMQRV_ALLOC_FAILED;
     }
+    memset(pBlock, 0, size);
+    ((lmqQuadtreeBlock*)pBlock)->count = extra;
+    T* pRecords = (T*)(pBlock + LMQ_QT_LINE);
     if (*pLen > 0) memcpy(arr, *pArr, (size_t)*pLen * sizeof(T*));
+    for (int64_t i = 0; i < extra; i++) arr[*pLen + i] = pRecords + i;
     free(*pArr);
     *pArr = arr;
     *pLen = (int)newLen;
     return LMQRV_OK;
 }
 
-/* Nodes come in blocks of LMQ_QT_NODE_GROWTH, each block one allocation
-   aligned to a cache line, so a node's children and geometry share a line
-   and the four children of a split lie side by side. The pool only ever
-   grows by whole blocks: the block starts are the slots at multiples of the
-   growth, which is how lmqQuadtree_clean finds them. */
-#define LMQ_QT_LINE 64
-
-static lmqRV lmqQuadtree_growNodePool(lmqQuadtree_genericArray* pPool) {
-    const int64_t newLen = (int64_t)pPool->len + LMQ_QT_NODE_GROWTH;
-    if (newLen > INT_MAX) return LMQRV_ALLOC_FAILED;
-    const size_t blockSize = (LMQ_QT_NODE_GROWTH * sizeof(lmqQuadtree) + LMQ_QT_LINE - 1) / LMQ_QT_LINE * LMQ_QT_LINE;
-    lmqQuadtree* pBlock = (lmqQuadtree*)aligned_alloc(LMQ_QT_LINE, blockSize);
-    lmqQuadtree** arr = (lmqQuadtree**)calloc((size_t)newLen, sizeof(lmqQuadtree*));
-    if (!pBlock || !arr) {
+template <typename T>
+static void lmqQuadtree_freePool(T** arr, int len) {
+    for (int64_t i = 0; i < len;) {
+        lmqQuadtreeBlock* pBlock = lmqQuadtree_blockOf(arr[i]);
+        i += pBlock->count;
         free(pBlock);
-        free(arr);
-        return LMQRV_ALLOC_FAILED;
     }
-    memset(pBlock, 0, blockSize);
-    if (pPool->len > 0) memcpy(arr, pPool->arr, (size_t)pPool->len * sizeof(lmqQuadtree*));
-    for (int i = 0; i < LMQ_QT_NODE_GROWTH; i++) arr[pPool->len + i] = pBlock + i;
-    free(pPool->arr);
-    pPool->arr = arr;
-    pPool->len = (int)newLen;
-    return LMQRV_OK;
-}
-
-static void lmqQuadtree_freeNodePool(lmqQuadtree_genericArray* pPool) {
-    for (int i = 0; i < pPool->len; i += LMQ_QT_NODE_GROWTH) free(pPool->arr[i]);
-    free(pPool->arr);
+    free(arr);
 }
 
 static lmqRV lmqQuadtree_reserveNodes(lmqQuadtreeRoot* pRoot, int count) {
     lmqQuadtree_genericArray* pPool = &pRoot->pQTPool;
-    while (pPool->len - pPool->used < count) LMQ_CHECK(lmqQuadtree_growNodePool(pPool));
+    while (pPool->len - pPool->used < count) {
+        LMQ_CHECK(lmqQuadtree_growPool(&pPool->arr, &pPool->len, LMQ_QT_NODE_GROWTH));
+    }
     return LMQRV_OK;
 }
 
@@ -171,37 +170,37 @@ static lmqRV lmqQuadtree_fitStack(lmqQuadtreeRoot* pRoot, int maxDepth) {
 
 static bool lmqQuadtree_isLeaf(const lmqQuadtree* pNode) { return pNode->ppChildren[lmqQT_nw] == NULL; }
 
-/* Where the tree places an object: its integer centre and half extents, in
-   64 bits, so boxes at the ends of the int range compare right. The halves
-   are those of the reported size (lmqObject_getDimensions), and the centre is
-   worked out from the position and that size, so a box without extent (a
-   size of 1) still has a place in the tree: its overlap tests answer for it,
-   and the walk moves on past them. The record is read directly because this
-   runs for every node the walk meets. */
+/* Where the tree places an object, and how the walk tests it against the
+   candidates: its integer centre and half extents, in 64 bits, so boxes at
+   the ends of the int range compare right. Objects keep whole half sizes
+   (the integer half of the size given), so these are the halves of the
+   reported size, and the sum of two halves converts to the same integer as
+   the two halves added: the tests below answer as lmqObject_isOverlaping
+   and as the reported sizes would. The centre is worked out from the
+   position and the half size, so a box without extent (a size of 1) still
+   has a place in the tree: its overlap tests answer for it, and the walk
+   moves on past them. The records are read directly because this runs for
+   every node and candidate the walk meets. */
 typedef struct stLMQQuadtreeBox {
     int64_t cx;
     int64_t cy;
     int64_t hw;
     int64_t hh;
+    bool hasExtent;
 } lmqQuadtreeBox;
 
-/* Half of the reported size: twice the half, truncated and pinned to int. */
-static inline int64_t lmqQuadtree_reportedHalf(double half) {
-    const double size = 2 * half;
-    if (size != size) return 0;
-    if (size >= (double)INT_MAX) return INT_MAX / 2;
-    if (size <= (double)INT_MIN) return INT_MIN / 2;
-    return (int)size / 2;
-}
-
 static inline void lmqQuadtree_boxOf(lmqQuadtreeBox* pBox, const lmqObject* pObj) {
-    pBox->hw = lmqQuadtree_reportedHalf(pObj->halfWidth);
-    pBox->hh = lmqQuadtree_reportedHalf(pObj->halfHeight);
+    pBox->hw = (int64_t)pObj->halfWidth;
+    pBox->hh = (int64_t)pObj->halfHeight;
     pBox->cx = (int64_t)pObj->x + pBox->hw;
     pBox->cy = (int64_t)pObj->y + pBox->hh;
+    pBox->hasExtent = pBox->hw > 0 && pBox->hh > 0;
 }
 
-static inline bool lmqQuadtree_reaches(int64_t d, int64_t reach) { return (d < 0 ? -d : d) <= reach; }
+/* |d| <= reach for a reach of 0 or more, as one unsigned compare. */
+static inline bool lmqQuadtree_reaches(int64_t d, int64_t reach) {
+    return (uint64_t)(d + reach) <= (uint64_t)reach * 2;
+}
 
 /* Does the box reach into the node? Touching edges count. */
 static inline bool lmqQuadtree_touches(const lmqQuadtree* pNode, const lmqQuadtreeBox* pBox) {
@@ -209,52 +208,34 @@ static inline bool lmqQuadtree_touches(const lmqQuadtree* pNode, const lmqQuadtr
            lmqQuadtree_reaches(pBox->cy - pNode->centerY, pNode->halfHeight + pBox->hh);
 }
 
-/* The children of a node with the given geometry that the box touches, one
-   bit per lmqQuadtreePosition. The children's geometry follows from their
-   parent's (see lmqQuadtree_split), so only the parent's record is read; the
-   four share their half extents and line up in two columns and two rows,
-   so two tests per axis decide all four. */
+/* The children of a node that the box touches, one bit per
+   lmqQuadtreePosition. The children's geometry follows from their parent's
+   (lmqQuadtree_split: offsets of half the parent's half extents rounded
+   down, half extents rounded up; both are at least 1), so only the parent's
+   record is read; the four share their half extents and line up in two
+   columns and two rows, so two tests per axis decide all four. */
 static inline unsigned lmqQuadtree_touchedChildren(const lmqQuadtree* pParent, const lmqQuadtreeBox* pBox) {
     const int64_t hw = pParent->halfWidth, hh = pParent->halfHeight;
-    const int64_t reachX = hw / 2 + hw % 2 + pBox->hw, reachY = hh / 2 + hh % 2 + pBox->hh;
+    const int64_t offX = hw >> 1, offY = hh >> 1;
+    const int64_t reachX = hw - offX + pBox->hw, reachY = hh - offY + pBox->hh;
     const int64_t dx = pBox->cx - pParent->centerX, dy = pBox->cy - pParent->centerY;
-    const unsigned west = lmqQuadtree_reaches(dx + hw / 2, reachX);
-    const unsigned east = lmqQuadtree_reaches(dx - hw / 2, reachX);
-    const unsigned north = lmqQuadtree_reaches(dy + hh / 2, reachY);
-    const unsigned south = lmqQuadtree_reaches(dy - hh / 2, reachY);
+    const unsigned west = lmqQuadtree_reaches(dx + offX, reachX);
+    const unsigned east = lmqQuadtree_reaches(dx - offX, reachX);
+    const unsigned north = lmqQuadtree_reaches(dy + offY, reachY);
+    const unsigned south = lmqQuadtree_reaches(dy - offY, reachY);
     return (west & north) << lmqQT_nw | (east & north) << lmqQT_ne | (west & south) << lmqQT_sw |
            (east & south) << lmqQT_se;
 }
 
-/* The object being inserted with tests, as lmqObject_isOverlaping sees it. */
-typedef struct stLMQQuadtreeSelf {
-    long long cx;
-    long long cy;
-    double hw;
-    double hh;
-    bool hasExtent;
-} lmqQuadtreeSelf;
-
-static inline void lmqQuadtree_selfOf(lmqQuadtreeSelf* pSelf, const lmqObject* pObj) {
-    pSelf->hw = pObj->halfWidth;
-    pSelf->hh = pObj->halfHeight;
-    pSelf->cx = (long long)pObj->x + (long long)pObj->halfWidth;
-    pSelf->cy = (long long)pObj->y + (long long)pObj->halfHeight;
-    pSelf->hasExtent = pObj->halfWidth > 0 && pObj->halfHeight > 0;
-}
-
-/* The answer of lmqObject_isOverlaping(self, other) == LMQRV_TRUE, worked
-   out the same way for every candidate without a call: boxes without extent
-   overlap nothing, touching counts. */
-static inline bool lmqQuadtree_overlaps(const lmqQuadtreeSelf* pSelf, const lmqObject* pOther) {
-    /* Evaluated whole, without early outs: in a crowd the answer changes
-       from candidate to candidate and branches would mispredict. */
-    const bool hasExtent = pSelf->hasExtent & (pOther->halfWidth > 0) & (pOther->halfHeight > 0);
-    const long long dx = pSelf->cx - ((long long)pOther->x + (long long)pOther->halfWidth);
-    const long long dy = pSelf->cy - ((long long)pOther->y + (long long)pOther->halfHeight);
-    const bool inX = (dx < 0 ? -dx : dx) <= (long long)(pSelf->hw + pOther->halfWidth);
-    const bool inY = (dy < 0 ? -dy : dy) <= (long long)(pSelf->hh + pOther->halfHeight);
-    return hasExtent & inX & inY;
+/* Does the candidate overlap the box being inserted? Touching counts; boxes
+   without extent overlap nothing. Evaluated whole, without early outs: in a
+   crowd the answer changes from candidate to candidate and branches would
+   mispredict. */
+static inline bool lmqQuadtree_overlaps(const lmqQuadtreeBox* pSelf, const lmqObject* pOther) {
+    const int64_t hw = (int64_t)pOther->halfWidth, hh = (int64_t)pOther->halfHeight;
+    const bool inX = lmqQuadtree_reaches(pSelf->cx - ((int64_t)pOther->x + hw), pSelf->hw + hw);
+    const bool inY = lmqQuadtree_reaches(pSelf->cy - ((int64_t)pOther->y + hh), pSelf->hh + hh);
+    return (hw > 0) & (hh > 0) & inX & inY;
 }
 
 static int lmqQuadtree_halfUp(int v) { return v / 2 + v % 2; }
@@ -366,9 +347,8 @@ lmqRV lmqQuadtree_free(lmqQuadtreeRoot** ppCtx) {
 
 lmqRV lmqQuadtree_clean(lmqQuadtreeRoot* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
-    lmqQuadtree_freeNodePool(&pCtx->pQTPool);
-    for (int i = 0; i < pCtx->pQTLLPool.len; i++) free(pCtx->pQTLLPool.arr[i]);
-    free(pCtx->pQTLLPool.arr);
+    lmqQuadtree_freePool(pCtx->pQTPool.arr, pCtx->pQTPool.len);
+    lmqQuadtree_freePool(pCtx->pQTLLPool.arr, pCtx->pQTLLPool.len);
     free(pCtx->stack.ppStack);
     memset(pCtx, 0, sizeof(*pCtx));
     return LMQRV_OK;
@@ -457,10 +437,13 @@ lmqRV lmqQuadtree_populateGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp) {
 
 /* Tests the remaining candidates of the leaf in hand; answers whether one
    overlaps, which is then the pair to report. */
-static bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const lmqQuadtreeSelf* pSelf) {
+static bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pSelf) {
     lmqQuadtreeLL* pEntry = pRoot->pColliding;
     lmqObject* pOther = pRoot->pOther;
     bool found = false;
+    if (!pSelf->hasExtent) { /* it overlaps nothing: the candidates are passed over */
+        for (; pEntry; pEntry = pEntry->pNext) pOther = pEntry->pSelf;
+    }
     while (pEntry && !found) {
         pOther = pEntry->pSelf;
         pEntry = pEntry->pNext;
@@ -473,14 +456,12 @@ static bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const lmqQuadtreeSel
 
 /* Walks on from node to node until a leaf's candidates give a pair
    (OVERLAPED) or the stack is empty (DONE). */
-static lmqRV lmqQuadtree_walkNodes(lmqQuadtreeRoot* pRoot, const lmqQuadtreeSelf* pSelf) {
-    lmqQuadtreeBox box;
-    lmqQuadtree_boxOf(&box, pRoot->pObject);
+static lmqRV lmqQuadtree_walkNodes(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pBox) {
     while (pRoot->stack.pushPos > 0) {
         lmqQuadtree* pNode = NULL;
         LMQ_CHECK(lmqQuadtree_pop(&pNode, pRoot));
         if (!lmqQuadtree_isLeaf(pNode)) {
-            LMQ_CHECK(lmqQuadtree_pushTouchedChildren(pRoot, pNode, &box));
+            LMQ_CHECK(lmqQuadtree_pushTouchedChildren(pRoot, pNode, pBox));
         } else if (lmqQuadtree_mustSplit(pRoot, pNode)) {
             LMQ_CHECK(lmqQuadtree_split(pRoot, pNode));
             LMQ_CHECK(lmqQuadtree_push(pRoot, pNode));
@@ -489,7 +470,7 @@ static lmqRV lmqQuadtree_walkNodes(lmqQuadtreeRoot* pRoot, const lmqQuadtreeSelf
             lmqQuadtreeLL* pEntry = NULL;
             LMQ_CHECK(lmqQuadtree_insertIntoLeaf(&pEntry, pRoot, pNode, pRoot->pObject));
             pRoot->pColliding = pEntry->pNext;
-            if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, pSelf)) return LMQRV_QUADTREE_OVERLAPED;
+            if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, pBox)) return LMQRV_QUADTREE_OVERLAPED;
         }
     }
     return LMQRV_QUADTREE_DONE;
@@ -501,11 +482,11 @@ static lmqRV lmqQuadtree_walkNodes(lmqQuadtreeRoot* pRoot, const lmqQuadtreeSelf
    while handling the last pair. */
 static lmqRV lmqQuadtree_walkObject(lmqQuadtreeRoot* pRoot) {
     if (!pRoot->pObject) return LMQRV_QUADTREE_DONE; /* a group before its first sprite */
-    lmqQuadtreeSelf self;
-    lmqQuadtree_selfOf(&self, pRoot->pObject);
-    if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, &self)) return LMQRV_QUADTREE_OVERLAPED;
+    lmqQuadtreeBox box;
+    lmqQuadtree_boxOf(&box, pRoot->pObject);
+    if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, &box)) return LMQRV_QUADTREE_OVERLAPED;
     if (pRoot->stack.pushPos <= 0) return LMQRV_QUADTREE_DONE;
-    return lmqQuadtree_walkNodes(pRoot, &self);
+    return lmqQuadtree_walkNodes(pRoot, &box);
 }
 
 /* The first steps of a collide: an object outside the world is neither
