@@ -308,17 +308,23 @@ static lmqRV lmqQuadtree_split(lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf) {
 /* Pushes the children the box touches, nw first, so se is visited first.
    With room for all four, each is written and kept by advancing the top
    only for a touched one: no branch on the box's position. */
-static lmqRV lmqQuadtree_pushTouchedChildren(lmqQuadtreeRoot* pRoot, lmqQuadtree* pNode, const lmqQuadtreeBox* pBox) {
+static inline lmqRV lmqQuadtree_pushTouchedChildren(lmqQuadtreeRoot* pRoot, lmqQuadtree* pNode,
+                                                    const lmqQuadtreeBox* pBox) {
     const unsigned touched = lmqQuadtree_touchedChildren(pNode, pBox);
     lmqQuadtreeStack* pStack = &pRoot->stack;
     if (pStack->len - pStack->pushPos >= lmqQT_max) {
         lmqQuadtree** ppTop = pStack->ppStack + pStack->pushPos;
-        int kept = 0;
-        for (int pos = 0; pos < lmqQT_max; pos++) {
-            ppTop[kept] = pNode->ppChildren[pos];
-            kept += (int)(touched >> pos & 1u);
-        }
-        pStack->pushPos += kept;
+        lmqQuadtree* const* ppChildren = pNode->ppChildren;
+        unsigned kept = 0;
+        ppTop[kept] = ppChildren[lmqQT_nw];
+        kept += touched >> lmqQT_nw & 1u;
+        ppTop[kept] = ppChildren[lmqQT_ne];
+        kept += touched >> lmqQT_ne & 1u;
+        ppTop[kept] = ppChildren[lmqQT_sw];
+        kept += touched >> lmqQT_sw & 1u;
+        ppTop[kept] = ppChildren[lmqQT_se];
+        kept += touched >> lmqQT_se & 1u;
+        pStack->pushPos += (int)kept;
         return LMQRV_OK;
     }
     for (int pos = 0; pos < lmqQT_max; pos++) {
@@ -454,21 +460,53 @@ static bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox
     return found;
 }
 
+/* Pushes the children the box touches but the last, which the walk visits
+   next: it goes on with it at once instead of pushing and popping it, and
+   the stack seen between calls is the same. *ppNext is that child, or NULL. */
+static inline lmqRV lmqQuadtree_descend(lmqQuadtree** ppNext, lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pBox) {
+    lmqQuadtree* const* ppChildren = (*ppNext)->ppChildren;
+    unsigned touched = lmqQuadtree_touchedChildren(*ppNext, pBox);
+    *ppNext = NULL;
+    if (!touched) return LMQRV_OK;
+    const int last = 31 - __builtin_clz(touched);
+    touched &= ~(1u << last);
+    lmqQuadtreeStack* pStack = &pRoot->stack;
+    if (pStack->len - pStack->pushPos < lmqQT_max - 1) {
+        for (int pos = 0; pos < last; pos++) {
+            if (touched >> pos & 1u) LMQ_CHECK(lmqQuadtree_push(pRoot, ppChildren[pos]));
+        }
+    } else {
+        /* Each child is written and kept by advancing the top only when
+           touched: no branch on the box's position. */
+        lmqQuadtree** ppTop = pStack->ppStack + pStack->pushPos;
+        unsigned kept = 0;
+        ppTop[kept] = ppChildren[lmqQT_nw];
+        kept += touched >> lmqQT_nw & 1u;
+        ppTop[kept] = ppChildren[lmqQT_ne];
+        kept += touched >> lmqQT_ne & 1u;
+        ppTop[kept] = ppChildren[lmqQT_sw];
+        kept += touched >> lmqQT_sw & 1u;
+        pStack->pushPos += (int)kept;
+    }
+    *ppNext = ppChildren[last];
+    return LMQRV_OK;
+}
+
 /* Walks on from node to node until a leaf's candidates give a pair
    (OVERLAPED) or the stack is empty (DONE). */
 static lmqRV lmqQuadtree_walkNodes(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pBox) {
-    while (pRoot->stack.pushPos > 0) {
-        lmqQuadtree* pNode = NULL;
-        LMQ_CHECK(lmqQuadtree_pop(&pNode, pRoot));
+    lmqQuadtree* pNode = NULL;
+    while (pNode || pRoot->stack.pushPos > 0) {
+        if (!pNode) LMQ_CHECK(lmqQuadtree_pop(&pNode, pRoot));
         if (!lmqQuadtree_isLeaf(pNode)) {
-            LMQ_CHECK(lmqQuadtree_pushTouchedChildren(pRoot, pNode, pBox));
+            LMQ_CHECK(lmqQuadtree_descend(&pNode, pRoot, pBox));
         } else if (lmqQuadtree_mustSplit(pRoot, pNode)) {
             LMQ_CHECK(lmqQuadtree_split(pRoot, pNode));
-            LMQ_CHECK(lmqQuadtree_push(pRoot, pNode));
         } else {
             /* In front of the list, so it is not among its own candidates. */
             lmqQuadtreeLL* pEntry = NULL;
             LMQ_CHECK(lmqQuadtree_insertIntoLeaf(&pEntry, pRoot, pNode, pRoot->pObject));
+            pNode = NULL;
             pRoot->pColliding = pEntry->pNext;
             if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, pBox)) return LMQRV_QUADTREE_OVERLAPED;
         }
