@@ -554,20 +554,28 @@ static lmqRV lmqQuadtree_walkGroup(lmqQuadtreeRoot* pRoot) {
     return LMQRV_QUADTREE_DONE;
 }
 
+/* A finished operation has no pair left to read: get overlapping answers
+   NO_OVERLAP until the next report. */
+static lmqRV lmqQuadtree_finish(lmqQuadtreeRoot* pRoot) {
+    pRoot->pObject = NULL;
+    pRoot->pOther = NULL;
+    return LMQRV_QUADTREE_DONE;
+}
+
 lmqRV lmqQuadtree_continue(lmqQuadtreeRoot* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
     if (!pCtx->pGroupList && !pCtx->pObject) return LMQRV_QUADTREE_OPERATION_NOT_ACTIVE;
     lmqRV rv = lmqQuadtree_walkObject(pCtx);
     if (rv == LMQRV_QUADTREE_DONE) rv = lmqQuadtree_walkGroup(pCtx);
     if (rv != LMQRV_QUADTREE_DONE) return rv;
-    pCtx->pObject = NULL;
-    return LMQRV_QUADTREE_DONE;
+    return lmqQuadtree_finish(pCtx);
 }
 
 lmqRV lmqQuadtree_collideObject(lmqQuadtreeRoot* pCtx, lmqObject* pObj) {
     if (!pCtx || !pObj) return LMQRV_ARGUMENTS_BAD;
     if (!lmqQuadtree_isInitialized(pCtx)) return LMQRV_QUADTREE_NOT_INITIALIZED;
     lmqRV rv = lmqQuadtree_startObject(pCtx, pObj);
+    if (rv == LMQRV_QUADTREE_DONE) return lmqQuadtree_finish(pCtx);
     if (rv != LMQRV_OK) return rv;
     return lmqQuadtree_continue(pCtx);
 }
@@ -584,7 +592,7 @@ lmqRV lmqQuadtree_collideGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp) {
     if (!lmqQuadtree_isInitialized(pCtx)) return LMQRV_QUADTREE_NOT_INITIALIZED;
     lmqGroupNode* pList = NULL;
     lmqRV rv = lmqGroup_getCollideableList(&pList, pGrp);
-    if (rv == LMQRV_GROUP_LIST_EMPTY) return LMQRV_QUADTREE_DONE;
+    if (rv == LMQRV_GROUP_LIST_EMPTY) return lmqQuadtree_finish(pCtx);
     if (rv != LMQRV_OK) return rv;
     pCtx->pGroupList = pList;
     lmqQuadtree_emptyStack(pCtx);
