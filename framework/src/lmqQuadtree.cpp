@@ -22,6 +22,8 @@
 #include <Lumaq_int/lmqQuadtree_int.h>
 
 #define LMQ_QT_NODE_GROWTH 5
+/* The steps of the walk's inner loop, kept in one body. */
+#define LMQ_QT_INLINE inline __attribute__((always_inline))
 #define LMQ_QT_PALETTE_LEN 32
 #define LMQ_QT_SPRITE_TYPE 2
 #define LMQ_QT_PLAIN_TYPE 1
@@ -111,7 +113,7 @@ static lmqQuadtree* lmqQuadtree_takeNode(lmqQuadtreeRoot* pRoot, int cx, int cy,
 }
 
 /* Entries released by splits are reused before the pool. */
-static lmqRV lmqQuadtree_takeEntry(lmqQuadtreeLL** ppEntry, lmqQuadtreeRoot* pRoot) {
+static LMQ_QT_INLINE lmqRV lmqQuadtree_takeEntry(lmqQuadtreeLL** ppEntry, lmqQuadtreeRoot* pRoot) {
     if (pRoot->pAvailable) {
         *ppEntry = pRoot->pAvailable;
         pRoot->pAvailable = pRoot->pAvailable->pNext;
@@ -250,7 +252,7 @@ static void lmqQuadtree_childArea(const lmqQuadtree* pParent, int pos, int* pCx,
 
 /* ---- leaves ---- */
 
-static lmqRV lmqQuadtree_insertIntoLeaf(lmqQuadtreeLL** ppEntry, lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf,
+static LMQ_QT_INLINE lmqRV lmqQuadtree_insertIntoLeaf(lmqQuadtreeLL** ppEntry, lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf,
                                         lmqObject* pObj) {
     lmqQuadtreeLL* pEntry = NULL;
     LMQ_CHECK(lmqQuadtree_takeEntry(&pEntry, pRoot));
@@ -443,7 +445,7 @@ lmqRV lmqQuadtree_populateGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp) {
 
 /* Tests the remaining candidates of the leaf in hand; answers whether one
    overlaps, which is then the pair to report. */
-static bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pSelf) {
+static LMQ_QT_INLINE bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pSelf) {
     lmqQuadtreeLL* pEntry = pRoot->pColliding;
     lmqObject* pOther = pRoot->pOther;
     bool found = false;
@@ -463,7 +465,7 @@ static bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox
 /* Pushes the children the box touches but the last, which the walk visits
    next: it goes on with it at once instead of pushing and popping it, and
    the stack seen between calls is the same. *ppNext is that child, or NULL. */
-static inline lmqRV lmqQuadtree_descend(lmqQuadtree** ppNext, lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pBox) {
+static LMQ_QT_INLINE lmqRV lmqQuadtree_descend(lmqQuadtree** ppNext, lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pBox) {
     lmqQuadtree* const* ppChildren = (*ppNext)->ppChildren;
     unsigned touched = lmqQuadtree_touchedChildren(*ppNext, pBox);
     *ppNext = NULL;
@@ -518,7 +520,7 @@ static lmqRV lmqQuadtree_walkNodes(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox*
    answers OVERLAPED at each pair and DONE when the object's walk is over.
    The object is read again on every call: the caller may have moved it
    while handling the last pair. */
-static lmqRV lmqQuadtree_walkObject(lmqQuadtreeRoot* pRoot) {
+static LMQ_QT_INLINE lmqRV lmqQuadtree_walkObject(lmqQuadtreeRoot* pRoot) {
     if (!pRoot->pObject) return LMQRV_QUADTREE_DONE; /* a group before its first sprite */
     lmqQuadtreeBox box;
     lmqQuadtree_boxOf(&box, pRoot->pObject);
