@@ -163,10 +163,10 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-/* Enough frames that a sample of the brute force takes a few milliseconds. */
+/* Enough frames that a sample of the brute force takes tens of milliseconds. */
 int framesPerSample(int boxes) {
     const long pairs = (long)boxes * (boxes - 1) / 2;
-    return (int)std::max(4L, 3000000L / pairs);
+    return (int)std::max(4L, 20000000L / pairs);
 }
 
 /* Answers whether the case met its goal. */
