@@ -252,8 +252,8 @@ static void lmqQuadtree_childArea(const lmqQuadtree* pParent, int pos, int* pCx,
 
 /* ---- leaves ---- */
 
-static LMQ_QT_INLINE lmqRV lmqQuadtree_insertIntoLeaf(lmqQuadtreeLL** ppEntry, lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf,
-                                        lmqObject* pObj) {
+static LMQ_QT_INLINE lmqRV lmqQuadtree_insertIntoLeaf(lmqQuadtreeLL** ppEntry, lmqQuadtreeRoot* pRoot,
+                                                     lmqQuadtree* pLeaf, lmqObject* pObj) {
     lmqQuadtreeLL* pEntry = NULL;
     LMQ_CHECK(lmqQuadtree_takeEntry(&pEntry, pRoot));
     pEntry->pSelf = pObj;
@@ -465,7 +465,8 @@ static LMQ_QT_INLINE bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const 
 /* Pushes the children the box touches but the last, which the walk visits
    next: it goes on with it at once instead of pushing and popping it, and
    the stack seen between calls is the same. *ppNext is that child, or NULL. */
-static LMQ_QT_INLINE lmqRV lmqQuadtree_descend(lmqQuadtree** ppNext, lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pBox) {
+static LMQ_QT_INLINE lmqRV lmqQuadtree_descend(lmqQuadtree** ppNext, lmqQuadtreeRoot* pRoot,
+                                               const lmqQuadtreeBox* pBox) {
     lmqQuadtree* const* ppChildren = (*ppNext)->ppChildren;
     unsigned touched = lmqQuadtree_touchedChildren(*ppNext, pBox);
     *ppNext = NULL;
