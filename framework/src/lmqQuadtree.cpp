@@ -274,9 +274,9 @@ static lmqRV lmqQuadtree_distribute(lmqQuadtreeRoot* pRoot, const lmqQuadtree* p
     for (lmqQuadtreeLL* pEntry = pList; pEntry; pEntry = pEntry->pNext) {
         lmqQuadtreeBox box;
         lmqQuadtree_boxOf(&box, pEntry->pSelf);
-        const unsigned touched = lmqQuadtree_touchedChildren(pLeaf, &box);
-        for (int pos = 0; pos < lmqQT_max; pos++) {
-            if (!(touched >> pos & 1u)) continue;
+        /* The touched children in rising order, lowest bit first. */
+        for (unsigned touched = lmqQuadtree_touchedChildren(pLeaf, &box); touched; touched &= touched - 1) {
+            const int pos = __builtin_ctz(touched);
             LMQ_CHECK(lmqQuadtree_insertIntoLeaf(NULL, pRoot, ppChildren[pos], pEntry->pSelf));
         }
     }
