@@ -14,6 +14,7 @@
 #include <Lumaq/lmqParser.h>
 #include <Lumaq/lumaq.h>
 #include <Lumaq_int/lmqLogLine.h>
+#include <Lumaq_int/lmqParser_int.h>
 #include <Lumaq_int/lmqTilemap_int.h>
 
 /* What one load works with; the file and token buffer are released by
@@ -54,38 +55,10 @@ static lmqRV lmqTilemap_readInt(int* pVal, lmqTilemapLoad* pLoad) {
     return LMQRV_OK;
 }
 
-/* Before a read every byte of the token buffer is set to one that is not
-   NUL, so afterwards the token's terminator is the last NUL in the buffer,
-   even when the token itself holds NUL bytes. */
-static void lmqTilemap_markTokenBuffer(lmqTilemapLoad* pLoad) {
-    if (pLoad->pToken) memset(pLoad->pToken, 1, (size_t)pLoad->tokenLen);
-}
-
-static int lmqTilemap_tokenLength(const lmqTilemapLoad* pLoad) {
-    int len = pLoad->tokenLen - 1;
-    while (len > 0 && pLoad->pToken[len] != '\0') len--;
-    return len;
-}
-
-/* Reads one token and gives its length. A read that had to grow the buffer
-   leaves bytes of unknown value behind the token, so the token is read
-   again from the same place into the grown, marked buffer. */
+/* Reads one token and gives its length: a token may hold NUL bytes, so its
+   length is not what strlen says. */
 static lmqRV lmqTilemap_readToken(int* pLen, lmqTilemapLoad* pLoad) {
-    LMQ_LOAD_CHECK(pLoad->pLog, lmqFile_pushPos(pLoad->pFile));
-    for (;;) {
-        const int capacity = pLoad->pToken ? pLoad->tokenLen : 0;
-        lmqTilemap_markTokenBuffer(pLoad);
-        lmqRV rv = lmqParser_getString(&pLoad->pToken, &pLoad->tokenLen, pLoad->pFile);
-        if (rv != LMQRV_OK) {
-            lmqFile_clearLastPosStack(pLoad->pFile);
-            return LMQ_LOADF_FAIL(pLoad->pLog, rv);
-        }
-        if (pLoad->tokenLen == capacity) break;
-        LMQ_LOAD_CHECK(pLoad->pLog, lmqFile_popPos(pLoad->pFile));
-        LMQ_LOAD_CHECK(pLoad->pLog, lmqFile_pushPos(pLoad->pFile));
-    }
-    LMQ_LOAD_CHECK(pLoad->pLog, lmqFile_clearLastPosStack(pLoad->pFile));
-    *pLen = lmqTilemap_tokenLength(pLoad);
+    LMQ_LOAD_CHECK(pLoad->pLog, lmqParser_getToken(&pLoad->pToken, &pLoad->tokenLen, pLen, pLoad->pFile));
     return LMQRV_OK;
 }
 
