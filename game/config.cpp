@@ -1,17 +1,25 @@
 /*
  * config: reads, initialises and writes "config.sav". Every use binds a
  * fresh save object and frees it at once, so the file is never held open
- * across the game.
+ * across the game. A file that cannot be read as a configuration is moved
+ * to "config.sav.bad" (with one log line) and the start goes on as a first
+ * run; the per-user path for that comes from the framework context.
  */
 #include "config.h"
 
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <Lumaq/lumaq.h>
 
 #include "global.h"
 
 namespace {
 
 const char kFile[] = "config.sav";
+const char kBadSuffix[] = ".bad";
 
 struct setting {
     const char* id;
@@ -71,24 +79,80 @@ lmqRV firstRun(lmqSave* pSave) {
     return rv;
 }
 
-}  // namespace
+// Where the file lies; empty when the context cannot say.
+std::filesystem::path configPath(void) {
+    lmqString* pDir = NULL;
+    if (lmq_getLocalPath(&pDir, pGame->pCtx) != LMQRV_OK) return std::filesystem::path();
+    std::filesystem::path path = std::filesystem::path(std::string(pDir->self, pDir->len)) / kFile;
+    lmqString_free(&pDir);
+    return path;
+}
 
-lmqRV config_load(void) {
+// A failure that says the content is no configuration, as opposed to a file
+// that cannot be opened at all (a directory, one without write access) or a
+// lack of memory, after which the file is left as it is.
+bool isUnreadable(lmqRV rv) {
+    return rv != LMQRV_OK && rv != LMQRV_FILE_NOT_FOUND && rv != LMQRV_ALLOC_FAILED;
+}
+
+// Reads or initialises the file; `*pDamaged` is set when a file that was
+// there could not be read as a configuration.
+lmqRV readConfig(bool* pDamaged) {
+    std::error_code ec;
+    const bool existed = std::filesystem::exists(configPath(), ec);
+    *pDamaged = false;
     lmqSave* pSave = NULL;
-    lmqRV rv = openSave(&pSave);
+    lmqRV rv = lmqSave_getNew(&pSave);
+    if (rv == LMQRV_OK) {
+        rv = lmqSave_bind(pSave, pGame->pCtx, kFile, (int)strlen(kFile));
+        *pDamaged = existed && isUnreadable(rv);
+    }
     if (rv == LMQRV_OK) {
         int init = 0;
         rv = lmqSave_read(&init, pSave, "init", 4);
         if (rv == LMQRV_SAVE_ID_NOT_FOUND) {
             rv = firstRun(pSave);
         } else {
-            rv = readSettings(pConfig, pSave, false);
+            if (rv == LMQRV_OK) rv = readSettings(pConfig, pSave, false);
             if (rv == LMQRV_OK) rv = readSettings(pConfig->pLast, pSave, true);
+            *pDamaged = isUnreadable(rv);
         }
     }
     // The failure mark stays in the file, so every later start falls back too.
     if (rv == LMQRV_OK && (pConfig->flags & CFG_LAST_FAILED)) copySettings(pConfig, pConfig->pLast);
     closeSave(&pSave);
+    return rv;
+}
+
+void logLine(const char* pFmt, lmqRV why) {
+    lmqLog* pLog = NULL;
+    if (lmq_getLogger(&pLog, pGame->pCtx) == LMQRV_OK) lmqLog_simpleLog(pLog, lmqLog_warn, pFmt, why, lmqError_dict[why]);
+}
+
+// Moves the damaged file to "config.sav.bad", replacing an older one.
+bool keepAside(lmqRV why) {
+    const std::filesystem::path from = configPath();
+    if (from.empty()) return false;
+    std::error_code ec;
+    std::filesystem::rename(from, std::filesystem::path(from) += kBadSuffix, ec);
+    if (ec) {
+        logLine("config.sav cannot be read (code %d, \"%s\") and could not be kept aside\n", why);
+        return false;
+    }
+    logLine("config.sav cannot be read (code %d, \"%s\"): kept aside as config.sav.bad, starting with the default "
+            "settings\n",
+            why);
+    return true;
+}
+
+}  // namespace
+
+lmqRV config_load(void) {
+    bool damaged = false;
+    lmqRV rv = readConfig(&damaged);
+    // A file that opens but does not read as a configuration would stop every
+    // later start: it is kept aside for the player and a first run begins.
+    if (damaged && keepAside(rv)) rv = readConfig(&damaged);
     return rv;
 }
 

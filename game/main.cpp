@@ -3,6 +3,7 @@
  * is driven from here alone: nothing is registered with it, the loop asks
  * it when to update and when to draw.
  */
+#include <cstdio>
 #include <cstdlib>
 
 #include <Lumaq/lmqAudio.h>
@@ -14,6 +15,7 @@
 #include "gamestate.h"
 #include "global.h"
 #include "input.h"
+#include "start.h"
 
 static lmqRV main_switchState(void) {
     if (pGame->nextState == ST_NONE) return LMQRV_OK;
@@ -66,22 +68,16 @@ lmqRV main_loop(void) {
     }
 }
 
-static lmqRV main_openWindow(lmqCtx* pCtx) {
-    const int vsync = pConfig->flags & CFG_VSYNC;
-    if (pConfig->flags & CFG_FULLSCREEN) return lmq_initGameFullScreen(pCtx, 160, 120, pConfig->res, 1, vsync);
-    return lmq_initGameWindow(pCtx, 160, 120, pConfig->width, pConfig->height, 1, vsync);
-}
-
 // Everything after the context exists; the first failure is the exit code.
-static lmqRV main_start(void) {
+// `*pHasLog` tells whether the context's start-up (and so game.log) worked.
+static lmqRV main_start(int* pHasLog) {
     lmqRV rv = lmq_init(pGame->pCtx, "organization", 12, "base", 4);
+    *pHasLog = rv == LMQRV_OK;
     if (rv == LMQRV_OK) rv = config_load();
     if (rv == LMQRV_OK)
         rv = lmq_setVideoBackend(pGame->pCtx, (pConfig->flags & CFG_GL3) ? LMQ_VIDEO_GL3 : LMQ_VIDEO_SDL2);
+    if (rv == LMQRV_OK) rv = start_openWindow();
     if (rv != LMQRV_OK) return rv;
-    // A window that cannot be opened marks the configuration, so that the
-    // next start falls back to the last settings that worked.
-    if (main_openWindow(pGame->pCtx) != LMQRV_OK) return config_saveError();
     lmqCtx* pCtx = pGame->pCtx;
     rv = lmq_initAudio(pCtx, (lmqAudioQuality)pConfig->audio);
     if (rv == LMQRV_OK) rv = input_init();
@@ -104,10 +100,16 @@ static lmqRV main_start(void) {
 
 int main(void) {
     globalRecord* pRecord = (globalRecord*)calloc(1, sizeof(globalRecord));
-    if (!pRecord) return LMQRV_ALLOC_FAILED;
+    if (!pRecord) {
+        start_reportFailure(stderr, LMQRV_ALLOC_FAILED, 0);
+        return LMQRV_ALLOC_FAILED;
+    }
     global_init(pRecord);
+    int hasLog = 0;
     lmqRV rv = lmq_getNew(&pGame->pCtx);
-    if (rv == LMQRV_OK) rv = main_start();
+    if (rv == LMQRV_OK) rv = main_start(&hasLog);
+    // Asked before the context goes: it knows where its log is.
+    if (rv != LMQRV_OK) start_reportFailure(stderr, rv, hasLog);
     global_freeUserVar();
     if (pGame->pCtx) lmq_free(&pGame->pCtx);
     free(pRecord);

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh || exit 1
 failed=0
-for prog in video_tiles draw_frame group_bench input_alloc idle_loop_cpu audio_mix gif_encode synth_bench; do
+for prog in video_tiles draw_frame group_bench input_alloc quadtree idle_loop_cpu audio_mix gif_encode gif_export synth_bench; do
   bin="build/bin/$prog"
   [ -x "$bin" ] || { echo "== $prog: not built (Google Benchmark missing?)"; continue; }
   echo "== $prog"

@@ -81,7 +81,10 @@ lmqRV lmqParser_free(lmqParser** ppCtx) {
     return LMQRV_OK;
 }
 
-static void lmqParser_clearObject(lmqParser* pParser) { memset(&pParser->object, 0, sizeof(pParser->object)); }
+static void lmqParser_clearObject(lmqParser* pParser) {
+    memset(&pParser->object, 0, sizeof(pParser->object));
+    pParser->hasEntry = 0;
+}
 
 lmqRV lmqParser_init(lmqParser* pParser, lmqCtx* pCtx, const char* pFilename, int filenameLen) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
@@ -94,10 +97,12 @@ lmqRV lmqParser_init(lmqParser* pParser, lmqCtx* pCtx, const char* pFilename, in
     LMQ_ASSERT_LOG(pLog, !pParser->pFile || lmqFile_isOpen(pParser->pFile) != LMQRV_TRUE,
                    LMQRV_PARSER_ALREADY_INITIALIZED);
     lmqParser_clearObject(pParser);
+    /* Stored first: a parser whose file failed to open still logs what its
+       later calls refuse. */
+    pParser->pLog = pLog;
     if (!pParser->pFile) LMQ_CHECK_LOG(pLog, lmqFile_getNew(&pParser->pFile));
     /* Binary mode: a carriage return is just another blank. */
     LMQ_CHECK_LOG(pLog, lmqFile_openAsset(pParser->pFile, pCtx, pFilename, filenameLen, 0));
-    pParser->pLog = pLog;
     return LMQRV_OK;
 }
 
@@ -122,6 +127,7 @@ lmqRV lmqParser_clean(lmqParser* pCtx) {
     pCtx->object.pType = NULL;
     pCtx->object.ppProperties = NULL;
     pCtx->object.propertiesLen = 0;
+    pCtx->hasEntry = 0;
     return LMQRV_OK;
 }
 
@@ -146,11 +152,23 @@ static lmqRV lmqParser_ensureCapacity(char** ppBuf, int* pCap, long long needed)
     return LMQRV_OK;
 }
 
+/* One token into the read buffer. Names are handed out NUL-terminated and
+   compared by their bytes: a NUL inside one would make it read as another,
+   shorter name, so such a token is refused. */
+static lmqRV lmqParser_readName(lmqParser* pCtx, int* pLen) {
+    int len = 0;
+    LMQ_CHECK(lmqParser_getToken(&pCtx->pReadBuf, &pCtx->readBufLen, &len, pCtx->pFile));
+    if (memchr(pCtx->pReadBuf, '\0', (size_t)len)) return LMQRV_PARSER_BAD_TOKEN;
+    *pLen = len;
+    return LMQRV_OK;
+}
+
 static lmqRV lmqParser_parseStrType(lmqParser* pCtx) {
     LMQ_CHECK(lmqParser_checkReady(pCtx, __func__));
     LMQ_CHECK_LOG(pCtx->pLog, lmqFile_pushPos(pCtx->pFile));
-    LMQ_PARSER_TRY(pCtx, lmqParser_getString(&pCtx->pReadBuf, &pCtx->readBufLen, pCtx->pFile));
-    long long len = (long long)strlen(pCtx->pReadBuf);
+    int tokenLen = 0;
+    LMQ_PARSER_TRY(pCtx, lmqParser_readName(pCtx, &tokenLen));
+    long long len = tokenLen;
     LMQ_PARSER_TRY(pCtx, lmqParser_ensureCapacity(&pCtx->pTypeBuf, &pCtx->typeBufLen, len + 1));
     memcpy(pCtx->pTypeBuf, pCtx->pReadBuf, (size_t)len + 1);
     pCtx->object.pType = pCtx->pTypeBuf;
@@ -217,9 +235,10 @@ static lmqRV lmqParser_parseProperty(lmqParser* pCtx, long long* pUsed) {
     int hadProperties = pCtx->object.propertiesLen > 0;
     long long u = *pUsed;
 
-    LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_getString(&pCtx->pReadBuf, &pCtx->readBufLen, pCtx->pFile));
+    int tokenLen = 0;
+    LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_readName(pCtx, &tokenLen));
     LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_expectKeyword(pCtx, ","));
-    long long k = (long long)strlen(pCtx->pReadBuf);
+    long long k = tokenLen;
     LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_ensureCapacity(&pCtx->pPropsBuf, &pCtx->propsBufLen, u + k + 1));
     memcpy(pCtx->pPropsBuf + u, pCtx->pReadBuf, (size_t)k + 1);
     /* The earlier pointers must follow at once: a later failure returns
@@ -227,9 +246,9 @@ static lmqRV lmqParser_parseProperty(lmqParser* pCtx, long long* pUsed) {
     if (hadProperties && pCtx->propsBufLen != oldCap) lmqParser_rebaseProperties(pCtx);
     oldCap = pCtx->propsBufLen;
 
-    LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_getString(&pCtx->pReadBuf, &pCtx->readBufLen, pCtx->pFile));
+    LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_readName(pCtx, &tokenLen));
     LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_expectKeyword(pCtx, "]"));
-    long long v = (long long)strlen(pCtx->pReadBuf);
+    long long v = tokenLen;
     LMQ_PARSER_CHECK_AS(pLog, LMQ_PARSE_OBJECT_NAME, lmqParser_ensureCapacity(&pCtx->pPropsBuf, &pCtx->propsBufLen, u + k + 1 + v + 1));
     memcpy(pCtx->pPropsBuf + u + k + 1, pCtx->pReadBuf, (size_t)v + 1);
     if (hadProperties && pCtx->propsBufLen != oldCap) lmqParser_rebaseProperties(pCtx);
@@ -291,6 +310,7 @@ lmqRV lmqParser_parseNext(lmqParser* pCtx) {
     if (rv == LMQRV_FALSE) rv = LMQRV_PARSER_BAD_TOKEN;
     if (rv != LMQRV_TRUE) LMQ_PARSER_RESTORE_FAIL(pCtx, rv);
     LMQ_PARSER_TRY(pCtx, lmqFile_clearLastPosStack(pFile));
+    pCtx->hasEntry = 1;
     return LMQRV_OK;
 }
 
@@ -302,7 +322,9 @@ static lmqRV lmqParser_checkGetter(lmqParser* pCtx) {
     return LMQRV_OK;
 }
 
-static bool lmqParser_hasEntry(const lmqParser* pCtx) { return pCtx->object.type != lmqParserType_none; }
+/* A first entry that failed part-way has set its kind but not every
+   field: nothing is readable until one entry parsed completely. */
+static bool lmqParser_hasEntry(const lmqParser* pCtx) { return pCtx->hasEntry != 0; }
 
 static bool lmqParser_isRectangle(const lmqParser* pCtx) {
     return pCtx->object.type == lmqParserType_area || pCtx->object.type == lmqParserType_object;

@@ -18,9 +18,12 @@
 #include <Lumaq/lmqTilemap.h>
 #include <Lumaq/lmqWindow.h>
 #include <Lumaq_int/lmqLogLine.h>
+#include <Lumaq_int/lmqObject_int.h>
 #include <Lumaq_int/lmqQuadtree_int.h>
 
 #define LMQ_QT_NODE_GROWTH 5
+/* The steps of the walk's inner loop, kept in one body. */
+#define LMQ_QT_INLINE inline __attribute__((always_inline))
 #define LMQ_QT_PALETTE_LEN 32
 #define LMQ_QT_SPRITE_TYPE 2
 #define LMQ_QT_PLAIN_TYPE 1
@@ -37,27 +40,56 @@ static bool lmqQuadtree_isInitialized(const lmqQuadtreeRoot* pRoot) { return pRo
 
 /* ---- pools ---- */
 
-/* Replaces a pointer array by one `extra` slots longer, each slot a new
-   zeroed record; on failure the pool is left as it was. */
+/* Records come in blocks, one allocation each, aligned to a cache line:
+   the records taken one after the other (the four children of a split, the
+   entries of a leaf being filled) lie side by side, and a 64-byte node sits
+   on a line of its own. A block starts with a header line holding its record
+   count; the pool's slots point at the records, block after block, so the
+   blocks are found again from the first slot of each. */
+#define LMQ_QT_LINE 64
+
+typedef struct stLMQQuadtreeBlock {
+    int64_t count;
+} lmqQuadtreeBlock;
+
+template <typename T>
+static lmqQuadtreeBlock* lmqQuadtree_blockOf(T* pFirst) {
+    return (lmqQuadtreeBlock*)((char*)pFirst - LMQ_QT_LINE);
+}
+
+/* Replaces a pointer array by one `extra` slots longer, pointing at the
+   zeroed records of a new block; on failure the pool is left as it was. */
 template <typename T>
 static lmqRV lmqQuadtree_growPool(T*** pArr, int* pLen, int64_t extra) {
     const int64_t newLen = (int64_t)*pLen + extra;
     if (extra < 1 || newLen > INT_MAX) return LMQRV_ALLOC_FAILED;
+    const size_t size = (LMQ_QT_LINE + (size_t)extra * sizeof(T) + LMQ_QT_LINE - 1) / LMQ_QT_LINE * LMQ_QT_LINE;
+    char* pBlock = (char*)aligned_alloc(LMQ_QT_LINE, size);
     T** arr = (T**)calloc((size_t)newLen, sizeof(T*));
-    if (!arr) return LMQRV_ALLOC_FAILED;
-    for (int64_t i = *pLen; i < newLen; i++) {
-        arr[i] = (T*)calloc(1, sizeof(T));
-        if (!arr[i]) {
-            for (int64_t j = *pLen; j < i; j++) free(arr[j]);
-            free(arr);
-            return LMQRV_ALLOC_FAILED;
-        }
+    if (!pBlock || !arr) {
+        free(pBlock);
+        free(arr);
+        return LMQRV_ALLOC_FAILED;
     }
+    memset(pBlock, 0, size);
+    ((lmqQuadtreeBlock*)pBlock)->count = extra;
+    T* pRecords = (T*)(pBlock + LMQ_QT_LINE);
     if (*pLen > 0) memcpy(arr, *pArr, (size_t)*pLen * sizeof(T*));
+    for (int64_t i = 0; i < extra; i++) arr[*pLen + i] = pRecords + i;
     free(*pArr);
     *pArr = arr;
     *pLen = (int)newLen;
     return LMQRV_OK;
+}
+
+template <typename T>
+static void lmqQuadtree_freePool(T** arr, int len) {
+    for (int64_t i = 0; i < len;) {
+        lmqQuadtreeBlock* pBlock = lmqQuadtree_blockOf(arr[i]);
+        i += pBlock->count;
+        free(pBlock);
+    }
+    free(arr);
 }
 
 static lmqRV lmqQuadtree_reserveNodes(lmqQuadtreeRoot* pRoot, int count) {
@@ -81,7 +113,7 @@ static lmqQuadtree* lmqQuadtree_takeNode(lmqQuadtreeRoot* pRoot, int cx, int cy,
 }
 
 /* Entries released by splits are reused before the pool. */
-static lmqRV lmqQuadtree_takeEntry(lmqQuadtreeLL** ppEntry, lmqQuadtreeRoot* pRoot) {
+static LMQ_QT_INLINE lmqRV lmqQuadtree_takeEntry(lmqQuadtreeLL** ppEntry, lmqQuadtreeRoot* pRoot) {
     if (pRoot->pAvailable) {
         *ppEntry = pRoot->pAvailable;
         pRoot->pAvailable = pRoot->pAvailable->pNext;
@@ -140,20 +172,72 @@ static lmqRV lmqQuadtree_fitStack(lmqQuadtreeRoot* pRoot, int maxDepth) {
 
 static bool lmqQuadtree_isLeaf(const lmqQuadtree* pNode) { return pNode->ppChildren[lmqQT_nw] == NULL; }
 
-/* Does the object's box reach into the node? Touching edges count. The sums
-   are taken in 64 bits, so boxes at the ends of the int range compare right.
-   The centre is worked out from the position and the reported size, so a box
-   without extent (a size of 1) still has a place in the tree: its overlap
-   tests answer for it, and the walk moves on past them. */
-static lmqRV lmqQuadtree_touches(const lmqQuadtree* pNode, lmqObject* pObj) {
-    int x = 0, y = 0, w = 0, h = 0;
-    LMQ_CHECK(lmqObject_getPosition(&x, &y, pObj));
-    LMQ_CHECK(lmqObject_getDimensions(&w, &h, pObj));
-    const int64_t dx = (int64_t)x + w / 2 - pNode->centerX;
-    const int64_t dy = (int64_t)y + h / 2 - pNode->centerY;
-    const bool inX = (dx < 0 ? -dx : dx) <= (int64_t)pNode->halfWidth + w / 2;
-    const bool inY = (dy < 0 ? -dy : dy) <= (int64_t)pNode->halfHeight + h / 2;
-    return inX && inY ? LMQRV_TRUE : LMQRV_FALSE;
+/* Where the tree places an object, and how the walk tests it against the
+   candidates: its integer centre and half extents, in 64 bits, so boxes at
+   the ends of the int range compare right. Objects keep whole half sizes
+   (the integer half of the size given), so these are the halves of the
+   reported size, and the sum of two halves converts to the same integer as
+   the two halves added: the tests below answer as lmqObject_isOverlaping
+   and as the reported sizes would. The centre is worked out from the
+   position and the half size, so a box without extent (a size of 1) still
+   has a place in the tree: its overlap tests answer for it, and the walk
+   moves on past them. The records are read directly because this runs for
+   every node and candidate the walk meets. */
+typedef struct stLMQQuadtreeBox {
+    int64_t cx;
+    int64_t cy;
+    int64_t hw;
+    int64_t hh;
+    bool hasExtent;
+} lmqQuadtreeBox;
+
+static inline void lmqQuadtree_boxOf(lmqQuadtreeBox* pBox, const lmqObject* pObj) {
+    pBox->hw = (int64_t)pObj->halfWidth;
+    pBox->hh = (int64_t)pObj->halfHeight;
+    pBox->cx = (int64_t)pObj->x + pBox->hw;
+    pBox->cy = (int64_t)pObj->y + pBox->hh;
+    pBox->hasExtent = pBox->hw > 0 && pBox->hh > 0;
+}
+
+/* |d| <= reach for a reach of 0 or more, as one unsigned compare. */
+static inline bool lmqQuadtree_reaches(int64_t d, int64_t reach) {
+    return (uint64_t)(d + reach) <= (uint64_t)reach * 2;
+}
+
+/* Does the box reach into the node? Touching edges count. */
+static inline bool lmqQuadtree_touches(const lmqQuadtree* pNode, const lmqQuadtreeBox* pBox) {
+    return lmqQuadtree_reaches(pBox->cx - pNode->centerX, pNode->halfWidth + pBox->hw) &&
+           lmqQuadtree_reaches(pBox->cy - pNode->centerY, pNode->halfHeight + pBox->hh);
+}
+
+/* The children of a node that the box touches, one bit per
+   lmqQuadtreePosition. The children's geometry follows from their parent's
+   (lmqQuadtree_split: offsets of half the parent's half extents rounded
+   down, half extents rounded up; both are at least 1), so only the parent's
+   record is read; the four share their half extents and line up in two
+   columns and two rows, so two tests per axis decide all four. */
+static inline unsigned lmqQuadtree_touchedChildren(const lmqQuadtree* pParent, const lmqQuadtreeBox* pBox) {
+    const int64_t hw = pParent->halfWidth, hh = pParent->halfHeight;
+    const int64_t offX = hw >> 1, offY = hh >> 1;
+    const int64_t reachX = hw - offX + pBox->hw, reachY = hh - offY + pBox->hh;
+    const int64_t dx = pBox->cx - pParent->centerX, dy = pBox->cy - pParent->centerY;
+    const unsigned west = lmqQuadtree_reaches(dx + offX, reachX);
+    const unsigned east = lmqQuadtree_reaches(dx - offX, reachX);
+    const unsigned north = lmqQuadtree_reaches(dy + offY, reachY);
+    const unsigned south = lmqQuadtree_reaches(dy - offY, reachY);
+    return (west & north) << lmqQT_nw | (east & north) << lmqQT_ne | (west & south) << lmqQT_sw |
+           (east & south) << lmqQT_se;
+}
+
+/* Does the candidate overlap the box being inserted? Touching counts; boxes
+   without extent overlap nothing. Evaluated whole, without early outs: in a
+   crowd the answer changes from candidate to candidate and branches would
+   mispredict. */
+static inline bool lmqQuadtree_overlaps(const lmqQuadtreeBox* pSelf, const lmqObject* pOther) {
+    const int64_t hw = (int64_t)pOther->halfWidth, hh = (int64_t)pOther->halfHeight;
+    const bool inX = lmqQuadtree_reaches(pSelf->cx - ((int64_t)pOther->x + hw), pSelf->hw + hw);
+    const bool inY = lmqQuadtree_reaches(pSelf->cy - ((int64_t)pOther->y + hh), pSelf->hh + hh);
+    return (hw > 0) & (hh > 0) & inX & inY;
 }
 
 static int lmqQuadtree_halfUp(int v) { return v / 2 + v % 2; }
@@ -168,8 +252,8 @@ static void lmqQuadtree_childArea(const lmqQuadtree* pParent, int pos, int* pCx,
 
 /* ---- leaves ---- */
 
-static lmqRV lmqQuadtree_insertIntoLeaf(lmqQuadtreeLL** ppEntry, lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf,
-                                        lmqObject* pObj) {
+static LMQ_QT_INLINE lmqRV lmqQuadtree_insertIntoLeaf(lmqQuadtreeLL** ppEntry, lmqQuadtreeRoot* pRoot,
+                                                     lmqQuadtree* pLeaf, lmqObject* pObj) {
     lmqQuadtreeLL* pEntry = NULL;
     LMQ_CHECK(lmqQuadtree_takeEntry(&pEntry, pRoot));
     pEntry->pSelf = pObj;
@@ -185,12 +269,14 @@ static bool lmqQuadtree_mustSplit(const lmqQuadtreeRoot* pRoot, const lmqQuadtre
 }
 
 /* Hands every object of the leaf to each child it touches. */
-static lmqRV lmqQuadtree_distribute(lmqQuadtreeRoot* pRoot, lmqQuadtreeLL* pList, lmqQuadtree** ppChildren) {
+static lmqRV lmqQuadtree_distribute(lmqQuadtreeRoot* pRoot, const lmqQuadtree* pLeaf, lmqQuadtree** ppChildren) {
+    lmqQuadtreeLL* pList = pLeaf->pNodes;
     for (lmqQuadtreeLL* pEntry = pList; pEntry; pEntry = pEntry->pNext) {
-        for (int pos = 0; pos < lmqQT_max; pos++) {
-            lmqRV rv = lmqQuadtree_touches(ppChildren[pos], pEntry->pSelf);
-            if (rv == LMQRV_FALSE) continue;
-            if (rv != LMQRV_TRUE) return rv;
+        lmqQuadtreeBox box;
+        lmqQuadtree_boxOf(&box, pEntry->pSelf);
+        /* The touched children in rising order, lowest bit first. */
+        for (unsigned touched = lmqQuadtree_touchedChildren(pLeaf, &box); touched; touched &= touched - 1) {
+            const int pos = __builtin_ctz(touched);
             LMQ_CHECK(lmqQuadtree_insertIntoLeaf(NULL, pRoot, ppChildren[pos], pEntry->pSelf));
         }
     }
@@ -209,7 +295,7 @@ static lmqRV lmqQuadtree_split(lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf) {
         lmqQuadtree_childArea(pLeaf, pos, &cx, &cy);
         ppChildren[pos] = lmqQuadtree_takeNode(pRoot, cx, cy, hw, hh, pLeaf->depth + 1);
     }
-    lmqRV rv = lmqQuadtree_distribute(pRoot, pLeaf->pNodes, ppChildren);
+    lmqRV rv = lmqQuadtree_distribute(pRoot, pLeaf, ppChildren);
     if (rv != LMQRV_OK) {
         for (int pos = 0; pos < lmqQT_max; pos++) lmqQuadtree_releaseList(pRoot, ppChildren[pos]->pNodes);
         pRoot->pQTPool.used -= lmqQT_max;
@@ -221,13 +307,30 @@ static lmqRV lmqQuadtree_split(lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf) {
     return LMQRV_OK;
 }
 
-/* Pushes the children the object touches, nw first, so se is visited first. */
-static lmqRV lmqQuadtree_pushTouchedChildren(lmqQuadtreeRoot* pRoot, lmqQuadtree* pNode, lmqObject* pObj) {
+/* Pushes the children the box touches, nw first, so se is visited first.
+   With room for all four, each is written and kept by advancing the top
+   only for a touched one: no branch on the box's position. */
+static inline lmqRV lmqQuadtree_pushTouchedChildren(lmqQuadtreeRoot* pRoot, lmqQuadtree* pNode,
+                                                    const lmqQuadtreeBox* pBox) {
+    const unsigned touched = lmqQuadtree_touchedChildren(pNode, pBox);
+    lmqQuadtreeStack* pStack = &pRoot->stack;
+    if (pStack->len - pStack->pushPos >= lmqQT_max) {
+        lmqQuadtree** ppTop = pStack->ppStack + pStack->pushPos;
+        lmqQuadtree* const* ppChildren = pNode->ppChildren;
+        unsigned kept = 0;
+        ppTop[kept] = ppChildren[lmqQT_nw];
+        kept += touched >> lmqQT_nw & 1u;
+        ppTop[kept] = ppChildren[lmqQT_ne];
+        kept += touched >> lmqQT_ne & 1u;
+        ppTop[kept] = ppChildren[lmqQT_sw];
+        kept += touched >> lmqQT_sw & 1u;
+        ppTop[kept] = ppChildren[lmqQT_se];
+        kept += touched >> lmqQT_se & 1u;
+        pStack->pushPos += (int)kept;
+        return LMQRV_OK;
+    }
     for (int pos = 0; pos < lmqQT_max; pos++) {
-        lmqRV rv = lmqQuadtree_touches(pNode->ppChildren[pos], pObj);
-        if (rv == LMQRV_FALSE) continue;
-        if (rv != LMQRV_TRUE) return rv;
-        LMQ_CHECK(lmqQuadtree_push(pRoot, pNode->ppChildren[pos]));
+        if (touched >> pos & 1u) LMQ_CHECK(lmqQuadtree_push(pRoot, pNode->ppChildren[pos]));
     }
     return LMQRV_OK;
 }
@@ -252,10 +355,8 @@ lmqRV lmqQuadtree_free(lmqQuadtreeRoot** ppCtx) {
 
 lmqRV lmqQuadtree_clean(lmqQuadtreeRoot* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
-    for (int i = 0; i < pCtx->pQTPool.len; i++) free(pCtx->pQTPool.arr[i]);
-    for (int i = 0; i < pCtx->pQTLLPool.len; i++) free(pCtx->pQTLLPool.arr[i]);
-    free(pCtx->pQTPool.arr);
-    free(pCtx->pQTLLPool.arr);
+    lmqQuadtree_freePool(pCtx->pQTPool.arr, pCtx->pQTPool.len);
+    lmqQuadtree_freePool(pCtx->pQTLLPool.arr, pCtx->pQTLLPool.len);
     free(pCtx->stack.ppStack);
     memset(pCtx, 0, sizeof(*pCtx));
     return LMQRV_OK;
@@ -295,16 +396,16 @@ lmqRV lmqQuadtree_initRoot(lmqQuadtreeRoot* pCtx, int x, int y, int width, int h
 lmqRV lmqQuadtree_populateObject(lmqQuadtreeRoot* pCtx, lmqObject* pObj) {
     if (!pCtx || !pObj) return LMQRV_ARGUMENTS_BAD;
     if (!lmqQuadtree_isInitialized(pCtx)) return LMQRV_QUADTREE_NOT_INITIALIZED;
-    lmqRV rv = lmqQuadtree_touches(pCtx->pSelf, pObj);
-    if (rv == LMQRV_FALSE) return LMQRV_OK;
-    if (rv != LMQRV_TRUE) return rv;
+    lmqQuadtreeBox box;
+    lmqQuadtree_boxOf(&box, pObj);
+    if (!lmqQuadtree_touches(pCtx->pSelf, &box)) return LMQRV_OK;
     lmqQuadtree_emptyStack(pCtx);
     pCtx->pOther = NULL;
     LMQ_CHECK(lmqQuadtree_push(pCtx, pCtx->pSelf));
     lmqQuadtree* pNode = NULL;
     while (lmqQuadtree_pop(&pNode, pCtx) == LMQRV_OK) {
         if (!lmqQuadtree_isLeaf(pNode)) {
-            LMQ_CHECK(lmqQuadtree_pushTouchedChildren(pCtx, pNode, pObj));
+            LMQ_CHECK(lmqQuadtree_pushTouchedChildren(pCtx, pNode, &box));
         } else if (lmqQuadtree_mustSplit(pCtx, pNode)) {
             LMQ_CHECK(lmqQuadtree_split(pCtx, pNode));
             LMQ_CHECK(lmqQuadtree_push(pCtx, pNode));
@@ -342,40 +443,99 @@ lmqRV lmqQuadtree_populateGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp) {
 
 /* ---- insertion with tests ---- */
 
-/* Tests the candidates of the leaf in hand, then walks on to the next leaf;
-   answers OVERLAPED at each pair and DONE when the object's walk is over. */
-static lmqRV lmqQuadtree_walkObject(lmqQuadtreeRoot* pRoot) {
-    while (pRoot->stack.pushPos > 0 || pRoot->pColliding) {
-        if (pRoot->pColliding) {
-            lmqQuadtreeLL* pEntry = pRoot->pColliding;
-            pRoot->pColliding = pEntry->pNext;
-            pRoot->pOther = pEntry->pSelf;
-            if (lmqObject_isOverlaping(pRoot->pObject, pRoot->pOther) == LMQRV_TRUE) return LMQRV_QUADTREE_OVERLAPED;
-            continue;
+/* Tests the remaining candidates of the leaf in hand; answers whether one
+   overlaps, which is then the pair to report. */
+static LMQ_QT_INLINE bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pSelf) {
+    lmqQuadtreeLL* pEntry = pRoot->pColliding;
+    lmqObject* pOther = pRoot->pOther;
+    bool found = false;
+    if (!pSelf->hasExtent) { /* it overlaps nothing: the candidates are passed over */
+        for (; pEntry; pEntry = pEntry->pNext) pOther = pEntry->pSelf;
+    }
+    while (pEntry && !found) {
+        pOther = pEntry->pSelf;
+        pEntry = pEntry->pNext;
+        found = lmqQuadtree_overlaps(pSelf, pOther);
+    }
+    pRoot->pColliding = pEntry;
+    pRoot->pOther = pOther;
+    return found;
+}
+
+/* Pushes the children the box touches but the last, which the walk visits
+   next: it goes on with it at once instead of pushing and popping it, and
+   the stack seen between calls is the same. *ppNext is that child, or NULL. */
+static LMQ_QT_INLINE lmqRV lmqQuadtree_descend(lmqQuadtree** ppNext, lmqQuadtreeRoot* pRoot,
+                                               const lmqQuadtreeBox* pBox) {
+    lmqQuadtree* const* ppChildren = (*ppNext)->ppChildren;
+    unsigned touched = lmqQuadtree_touchedChildren(*ppNext, pBox);
+    *ppNext = NULL;
+    if (!touched) return LMQRV_OK;
+    const int last = 31 - __builtin_clz(touched);
+    touched &= ~(1u << last);
+    lmqQuadtreeStack* pStack = &pRoot->stack;
+    if (pStack->len - pStack->pushPos < lmqQT_max - 1) {
+        for (int pos = 0; pos < last; pos++) {
+            if (touched >> pos & 1u) LMQ_CHECK(lmqQuadtree_push(pRoot, ppChildren[pos]));
         }
-        lmqQuadtree* pNode = NULL;
-        LMQ_CHECK(lmqQuadtree_pop(&pNode, pRoot));
+    } else {
+        /* Each child is written and kept by advancing the top only when
+           touched: no branch on the box's position. */
+        lmqQuadtree** ppTop = pStack->ppStack + pStack->pushPos;
+        unsigned kept = 0;
+        ppTop[kept] = ppChildren[lmqQT_nw];
+        kept += touched >> lmqQT_nw & 1u;
+        ppTop[kept] = ppChildren[lmqQT_ne];
+        kept += touched >> lmqQT_ne & 1u;
+        ppTop[kept] = ppChildren[lmqQT_sw];
+        kept += touched >> lmqQT_sw & 1u;
+        pStack->pushPos += (int)kept;
+    }
+    *ppNext = ppChildren[last];
+    return LMQRV_OK;
+}
+
+/* Walks on from node to node until a leaf's candidates give a pair
+   (OVERLAPED) or the stack is empty (DONE). */
+static lmqRV lmqQuadtree_walkNodes(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pBox) {
+    lmqQuadtree* pNode = NULL;
+    while (pNode || pRoot->stack.pushPos > 0) {
+        if (!pNode) LMQ_CHECK(lmqQuadtree_pop(&pNode, pRoot));
         if (!lmqQuadtree_isLeaf(pNode)) {
-            LMQ_CHECK(lmqQuadtree_pushTouchedChildren(pRoot, pNode, pRoot->pObject));
+            LMQ_CHECK(lmqQuadtree_descend(&pNode, pRoot, pBox));
         } else if (lmqQuadtree_mustSplit(pRoot, pNode)) {
             LMQ_CHECK(lmqQuadtree_split(pRoot, pNode));
-            LMQ_CHECK(lmqQuadtree_push(pRoot, pNode));
         } else {
             /* In front of the list, so it is not among its own candidates. */
             lmqQuadtreeLL* pEntry = NULL;
             LMQ_CHECK(lmqQuadtree_insertIntoLeaf(&pEntry, pRoot, pNode, pRoot->pObject));
+            pNode = NULL;
             pRoot->pColliding = pEntry->pNext;
+            if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, pBox)) return LMQRV_QUADTREE_OVERLAPED;
         }
     }
     return LMQRV_QUADTREE_DONE;
 }
 
+/* Tests the candidates of the leaf in hand, then walks on to the next leaf;
+   answers OVERLAPED at each pair and DONE when the object's walk is over.
+   The object is read again on every call: the caller may have moved it
+   while handling the last pair. */
+static LMQ_QT_INLINE lmqRV lmqQuadtree_walkObject(lmqQuadtreeRoot* pRoot) {
+    if (!pRoot->pObject) return LMQRV_QUADTREE_DONE; /* a group before its first sprite */
+    lmqQuadtreeBox box;
+    lmqQuadtree_boxOf(&box, pRoot->pObject);
+    if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, &box)) return LMQRV_QUADTREE_OVERLAPED;
+    if (pRoot->stack.pushPos <= 0) return LMQRV_QUADTREE_DONE;
+    return lmqQuadtree_walkNodes(pRoot, &box);
+}
+
 /* The first steps of a collide: an object outside the world is neither
    tested nor inserted. */
 static lmqRV lmqQuadtree_startObject(lmqQuadtreeRoot* pRoot, lmqObject* pObj) {
-    lmqRV rv = lmqQuadtree_touches(pRoot->pSelf, pObj);
-    if (rv == LMQRV_FALSE) return LMQRV_QUADTREE_DONE;
-    if (rv != LMQRV_TRUE) return rv;
+    lmqQuadtreeBox box;
+    lmqQuadtree_boxOf(&box, pObj);
+    if (!lmqQuadtree_touches(pRoot->pSelf, &box)) return LMQRV_QUADTREE_DONE;
     pRoot->pObject = pObj;
     lmqQuadtree_emptyStack(pRoot);
     pRoot->pOther = NULL;
@@ -397,20 +557,28 @@ static lmqRV lmqQuadtree_walkGroup(lmqQuadtreeRoot* pRoot) {
     return LMQRV_QUADTREE_DONE;
 }
 
+/* A finished operation has no pair left to read: get overlapping answers
+   NO_OVERLAP until the next report. */
+static lmqRV lmqQuadtree_finish(lmqQuadtreeRoot* pRoot) {
+    pRoot->pObject = NULL;
+    pRoot->pOther = NULL;
+    return LMQRV_QUADTREE_DONE;
+}
+
 lmqRV lmqQuadtree_continue(lmqQuadtreeRoot* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
     if (!pCtx->pGroupList && !pCtx->pObject) return LMQRV_QUADTREE_OPERATION_NOT_ACTIVE;
     lmqRV rv = lmqQuadtree_walkObject(pCtx);
     if (rv == LMQRV_QUADTREE_DONE) rv = lmqQuadtree_walkGroup(pCtx);
     if (rv != LMQRV_QUADTREE_DONE) return rv;
-    pCtx->pObject = NULL;
-    return LMQRV_QUADTREE_DONE;
+    return lmqQuadtree_finish(pCtx);
 }
 
 lmqRV lmqQuadtree_collideObject(lmqQuadtreeRoot* pCtx, lmqObject* pObj) {
     if (!pCtx || !pObj) return LMQRV_ARGUMENTS_BAD;
     if (!lmqQuadtree_isInitialized(pCtx)) return LMQRV_QUADTREE_NOT_INITIALIZED;
     lmqRV rv = lmqQuadtree_startObject(pCtx, pObj);
+    if (rv == LMQRV_QUADTREE_DONE) return lmqQuadtree_finish(pCtx);
     if (rv != LMQRV_OK) return rv;
     return lmqQuadtree_continue(pCtx);
 }
@@ -427,7 +595,7 @@ lmqRV lmqQuadtree_collideGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp) {
     if (!lmqQuadtree_isInitialized(pCtx)) return LMQRV_QUADTREE_NOT_INITIALIZED;
     lmqGroupNode* pList = NULL;
     lmqRV rv = lmqGroup_getCollideableList(&pList, pGrp);
-    if (rv == LMQRV_GROUP_LIST_EMPTY) return LMQRV_QUADTREE_DONE;
+    if (rv == LMQRV_GROUP_LIST_EMPTY) return lmqQuadtree_finish(pCtx);
     if (rv != LMQRV_OK) return rv;
     pCtx->pGroupList = pList;
     lmqQuadtree_emptyStack(pCtx);

@@ -3,22 +3,33 @@
  * data length, data) in the per-user directory, version tuple first.
  * The save object remembers the tuple the file position belongs to, so a
  * lookup starts there and wraps around the file once; values are rewritten
- * in place and tuples never move. Depends on lmqFile for the stream and on
+ * in place and tuples never move. A new or erased file is written beside
+ * the save file and renamed over it, so a crash leaves the old file or the
+ * new one, never a part of one. Depends on lmqFile for the stream and on
  * the context's logger, which every failed check and progress step writes to.
  */
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cstdint>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <Lumaq/lmqSave.h>
 #include <Lumaq/core/lmqFile_bkend.h>
 #include <Lumaq/lumaq.h>
 #include <Lumaq_int/lmqLogLine.h>
+#include <Lumaq_int/lmqUtils_int.h>
 
 #define LMQ_SAVE_VERSION_ID "lmqSave"
 #define LMQ_SAVE_VERSION_ID_LEN 7
 #define LMQ_SAVE_VERSION 0x00010000
 #define LMQ_SAVE_INT_LEN 4
+/* A fresh file: the version tuple alone. */
+#define LMQ_SAVE_FRESH_LEN (2 + LMQ_SAVE_VERSION_ID_LEN + LMQ_SAVE_INT_LEN)
 
 /* A failed check writes its assert line (when the object has a logger yet)
    and returns its code; a log that cannot be written wins, since the caller
@@ -177,10 +188,59 @@ static lmqRV lmqSave_appendTuple(lmqSave* pSave, const char* pFunc, const char* 
     return LMQRV_OK;
 }
 
+/* Where the tuples that fit in the file end. A tuple whose header or data
+   runs past the end of the file is a torn append: a crash in its middle. */
+static lmqRV lmqSave_wholeTuplesEnd(int* pEnd, lmqFile* pFile, int size) {
+    LMQ_CHECK(lmqFile_rewind(pFile));
+    int64_t pos = 0;
+    while (pos < size) {
+        char idLen = 0, dataLen = 0;
+        LMQ_CHECK(lmqFile_readChar(&idLen, pFile));
+        int64_t dataLenAt = pos + 1 + (unsigned char)idLen;
+        if (dataLenAt >= size) break;
+        LMQ_CHECK(lmqFile_seek(pFile, (unsigned char)idLen));
+        LMQ_CHECK(lmqFile_readChar(&dataLen, pFile));
+        int64_t end = dataLenAt + 1 + (unsigned char)dataLen;
+        if (end > size) break;
+        LMQ_CHECK(lmqFile_seek(pFile, (unsigned char)dataLen));
+        pos = end;
+    }
+    *pEnd = (int)pos;
+    return LMQRV_OK;
+}
+
+/* Cuts a torn last tuple off, so that an append lands right after the last
+   whole tuple rather than inside the torn one's declared data. The position
+   goes back to offset 0, a tuple boundary, since no tuple is current. */
+static lmqRV lmqSave_cutTornTail(int* pDidCut, lmqSave* pSave, const char* pFunc) {
+    lmqFile* pFile = pSave->pFile;
+    int size = 0, end = 0;
+    *pDidCut = 0;
+    LMQ_SAVE_CHECK_AS(pSave, pFunc, lmqFile_getSize(&size, pFile));
+    LMQ_SAVE_CHECK_AS(pSave, pFunc, lmqSave_wholeTuplesEnd(&end, pFile, size));
+    if (end < size) {
+        lmqRV logRv = LMQ_LOG_PROGRESS_AS(pSave->pLog, pFunc, lmqLog_warn,
+                                          "Cutting a torn tuple off at %i (file size %i)\n", end, size);
+        if (logRv != LMQRV_OK) return logRv;
+        LMQ_SAVE_CHECK_AS(pSave, pFunc, lmqFile_flush(pFile));
+        LMQ_SAVE_ASSERT_AS(pSave, pFunc, ftruncate(fileno(pFile->pFp), end) == 0, LMQRV_FILE_WRITE_ERROR);
+        *pDidCut = 1;
+    }
+    LMQ_SAVE_CHECK_AS(pSave, pFunc, lmqFile_rewind(pFile));
+    return LMQRV_OK;
+}
+
 /* Makes the tuple of an ID current, appending it when missing; a known ID
-   keeps its data length for good. */
+   keeps its data length for good. An append first drops a torn last tuple;
+   a search that ran into one had not seen every whole tuple, so it runs
+   again over what is left. */
 static lmqRV lmqSave_findOrAppend(lmqSave* pSave, const char* pFunc, const char* pId, int len, int dataLen) {
     lmqRV rv = lmqSave_search(pSave, pId, len);
+    if (rv == LMQRV_SAVE_ID_NOT_FOUND || rv == LMQRV_FILE_EOF_REACHED) {
+        int didCut = 0;
+        LMQ_CHECK(lmqSave_cutTornTail(&didCut, pSave, pFunc));
+        if (didCut && rv != LMQRV_SAVE_ID_NOT_FOUND) rv = lmqSave_search(pSave, pId, len);
+    }
     if (rv == LMQRV_SAVE_ID_NOT_FOUND) return lmqSave_appendTuple(pSave, pFunc, pId, len, dataLen);
     if (rv != LMQRV_OK) return rv;
     LMQ_SAVE_ASSERT_AS(pSave, pFunc, pSave->curTuple.dataLen == dataLen, LMQRV_SAVE_INVALID_DATA_LEN);
@@ -193,6 +253,105 @@ static lmqRV lmqSave_backToData(lmqSave* pSave, const char* pFunc) {
     return LMQRV_OK;
 }
 
+/* A read cut short by the end of the file has moved the position into the
+   data: back to its first byte, so that the tuple stays current and a later
+   write lands where the value is. When even that fails, no tuple is current
+   and offset 0 is the boundary the next search starts from. */
+static void lmqSave_restoreDataStart(lmqSave* pSave, int dataPos) {
+    if (lmqFile_rewind(pSave->pFile) == LMQRV_OK && lmqFile_seek(pSave->pFile, dataPos) == LMQRV_OK) return;
+    lmqSave_clearTuple(pSave);
+    (void)lmqFile_rewind(pSave->pFile);
+}
+
+/* lmqFile_close cannot report a failed flush or close: the save file closes
+   its stream itself, with what was written in place synced first. */
+static lmqRV lmqSave_closeStream(lmqFile* pFile) {
+    FILE* pFp = pFile->pFp;
+    if (!pFp) return LMQRV_FILE_NOT_OPEN;
+    pFile->pFp = NULL;
+    int failed = fflush(pFp) != 0 || fsync(fileno(pFp)) != 0;
+    if (fclose(pFp) != 0) failed = 1;
+    return failed ? LMQRV_FILE_WRITE_ERROR : LMQRV_OK;
+}
+
+static void lmqSave_freshBytes(unsigned char* pOut) {
+    pOut[0] = LMQ_SAVE_VERSION_ID_LEN;
+    memcpy(pOut + 1, LMQ_SAVE_VERSION_ID, LMQ_SAVE_VERSION_ID_LEN);
+    pOut[1 + LMQ_SAVE_VERSION_ID_LEN] = LMQ_SAVE_INT_LEN;
+    for (int i = 0; i < LMQ_SAVE_INT_LEN; i++)
+        pOut[2 + LMQ_SAVE_VERSION_ID_LEN + i] = (unsigned char)((unsigned int)LMQ_SAVE_VERSION >> (8 * i));
+}
+
+/* A fresh file at pTmp, every byte flushed, synced and closed, each step
+   checked. */
+static lmqRV lmqSave_writeTemp(const char* pTmp) {
+    (void)remove(pTmp);  /* left over by a crash before its rename */
+    int fd = open(pTmp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return LMQRV_FILE_NOT_FOUND;
+    FILE* pFp = fdopen(fd, "wb");
+    if (!pFp) {
+        close(fd);
+        return LMQRV_FILE_NOT_FOUND;
+    }
+    unsigned char bytes[LMQ_SAVE_FRESH_LEN];
+    lmqSave_freshBytes(bytes);
+    int failed = fwrite(bytes, 1, sizeof(bytes), pFp) != sizeof(bytes);
+    if (!failed) failed = fflush(pFp) != 0 || fsync(fileno(pFp)) != 0;
+    if (fclose(pFp) != 0) failed = 1;
+    return failed ? LMQRV_FILE_WRITE_ERROR : LMQRV_OK;
+}
+
+/* Puts a fresh file at pPath in one step: written beside it (the same file
+   system, so the rename is atomic), then renamed over it. On any failure
+   the temporary file goes and pPath is as it was. */
+static lmqRV lmqSave_replaceWithFresh(const char* pPath) {
+    size_t n = strlen(pPath);
+    char* pTmp = (char*)malloc(n + sizeof(".tmp"));
+    if (!pTmp) return LMQRV_ALLOC_FAILED;
+    memcpy(pTmp, pPath, n);
+    memcpy(pTmp + n, ".tmp", sizeof(".tmp"));
+    lmqRV rv = lmqSave_writeTemp(pTmp);
+    if (rv == LMQRV_OK && rename(pTmp, pPath) != 0) rv = LMQRV_FILE_WRITE_ERROR;
+    if (rv != LMQRV_OK) (void)remove(pTmp);
+    free(pTmp);
+    return rv;
+}
+
+/* The stream still reads the file that was replaced: it moves to the new
+   one. Bytes still buffered for the old file go with it. */
+static lmqRV lmqSave_reopen(lmqFile* pFile, const char* pPath) {
+    FILE* pNew = fopen(pPath, "r+b");
+    FILE* pOld = pFile->pFp;
+    pFile->pFp = pNew;
+    (void)fclose(pOld);
+    if (!pNew) return LMQRV_FILE_NOT_FOUND;
+    LMQ_CHECK(lmqFile_clearPosStack(pFile));
+    return lmqFile_rewind(pFile);
+}
+
+/* The path lmqFile_openLocal opens for a save file name. */
+static lmqRV lmqSave_localPath(char** ppPath, lmqCtx* pCtx, const char* pFilename, int len) {
+    lmqString* pDir = NULL;
+    LMQ_CHECK(lmq_getLocalPath(&pDir, pCtx));
+    char* pDirChars = NULL;
+    lmqRV rv = lmqString_getString(&pDirChars, pDir);
+    if (rv == LMQRV_OK) {
+        size_t dirLen = strnlen(pDirChars, (size_t)pDir->len);
+        size_t nameLen = (size_t)lmqUtils_strnlen(pFilename, len);
+        char* pPath = (char*)malloc(dirLen + nameLen + 1);
+        if (pPath) {
+            memcpy(pPath, pDirChars, dirLen);
+            memcpy(pPath + dirLen, pFilename, nameLen);
+            pPath[dirLen + nameLen] = '\0';
+            *ppPath = pPath;
+        } else {
+            rv = LMQRV_ALLOC_FAILED;
+        }
+    }
+    lmqString_free(&pDir);
+    return rv;
+}
+
 lmqRV lmqSave_getNew(lmqSave** ppCtx) {
     if (!ppCtx) return LMQRV_ARGUMENTS_BAD;
     lmqSave* pSave = (lmqSave*)calloc(1, sizeof(lmqSave));
@@ -201,23 +360,43 @@ lmqRV lmqSave_getNew(lmqSave** ppCtx) {
     return LMQRV_OK;
 }
 
+/* The record goes whatever happens; a failed flush of what was written in
+   place is still reported. */
 lmqRV lmqSave_free(lmqSave** ppCtx) {
     if (!ppCtx || !*ppCtx) return LMQRV_ARGUMENTS_BAD;
-    if ((*ppCtx)->pFile) lmqFile_free(&(*ppCtx)->pFile);
-    free(*ppCtx);
+    lmqSave* pSave = *ppCtx;
+    lmqRV rv = LMQRV_OK;
+    if (pSave->pFile && pSave->pFile->pFp) rv = lmqSave_closeStream(pSave->pFile);
+    if (rv != LMQRV_OK && pSave->pLog) {
+        lmqRV logRv = LMQ_LOG_ERROR(pSave->pLog, rv);
+        if (logRv != LMQRV_OK) rv = logRv;
+    }
+    if (pSave->pFile) lmqFile_free(&pSave->pFile);
+    free(pSave);
     *ppCtx = NULL;
-    return LMQRV_OK;
+    return rv;
 }
 
 /* A step of lmqSave_bind: its lines are bind's, and it logs each of its
    failures itself, the final open included. */
 #define LMQ_SAVE_BIND_NAME "lmqSave_bind"
+/* Only a missing file is created: one that exists but cannot be opened
+   for update (a directory, an unreadable file, a dangling link) keeps what
+   it holds. */
+static lmqRV lmqSave_createAt(lmqSave* pSave, const char* pPath) {
+    struct stat st;
+    if (lstat(pPath, &st) == 0 || errno != ENOENT) LMQ_SAVE_FAIL_AS(pSave, LMQ_SAVE_BIND_NAME, LMQRV_FILE_NOT_FOUND);
+    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_BIND_NAME, lmqSave_replaceWithFresh(pPath));
+    return LMQRV_OK;
+}
+
 static lmqRV lmqSave_createFile(lmqSave* pSave, lmqCtx* pCtx, const char* pFilename, int len) {
     LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_BIND_NAME, "Creating a new file...\n");
-    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_BIND_NAME, lmqFile_openLocal(pSave->pFile, pCtx, pFilename, len, "w+b"));
-    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_BIND_NAME,
-                      lmqSave_write(pSave, LMQ_SAVE_VERSION_ID, LMQ_SAVE_VERSION_ID_LEN, LMQ_SAVE_VERSION));
-    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_BIND_NAME, lmqFile_close(pSave->pFile));
+    char* pPath = NULL;
+    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_BIND_NAME, lmqSave_localPath(&pPath, pCtx, pFilename, len));
+    lmqRV rv = lmqSave_createAt(pSave, pPath);
+    free(pPath);
+    if (rv != LMQRV_OK) return rv;
     lmqSave_clearTuple(pSave);
     LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_BIND_NAME, lmqFile_openLocal(pSave->pFile, pCtx, pFilename, len, "r+b"));
     return LMQRV_OK;
@@ -242,9 +421,11 @@ lmqRV lmqSave_bind(lmqSave* pSave, lmqCtx* pCtx, const char* pFilename, int len)
 lmqRV lmqSave_close(lmqSave* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
     if (!pCtx->pFile) return LMQRV_OK;
-    LMQ_SAVE_CHECK(pCtx, lmqFile_close(pCtx->pFile));
+    lmqRV rv = lmqSave_closeStream(pCtx->pFile);
+    /* Closed even when its flush failed: nothing is current any more. */
+    if (rv != LMQRV_FILE_NOT_OPEN) lmqSave_clearTuple(pCtx);
+    LMQ_SAVE_CHECK(pCtx, rv);
     LMQ_SAVE_DEBUG(pCtx, "Save file closed\n");
-    lmqSave_clearTuple(pCtx);
     return LMQRV_OK;
 }
 
@@ -252,9 +433,16 @@ lmqRV lmqSave_erase(lmqSave* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
     LMQ_CHECK(lmqSave_checkBound(pCtx, __func__));
     LMQ_SAVE_DEBUG(pCtx, "Erasing file...\n");
-    LMQ_SAVE_CHECK(pCtx, lmqFile_erase(pCtx->pFile));
+    char* pPath = NULL;
+    LMQ_SAVE_CHECK(pCtx, lmqFile_getPath(&pPath, pCtx->pFile));
+    /* Through a link, the file it names is replaced and the link stays. */
+    char* pReal = realpath(pPath, NULL);
+    lmqRV rv = lmqSave_replaceWithFresh(pReal ? pReal : pPath);
+    free(pReal);
+    /* A failed replacement leaves the old file, its stream and its tuple. */
+    LMQ_SAVE_CHECK(pCtx, rv);
     lmqSave_clearTuple(pCtx);
-    LMQ_SAVE_CHECK(pCtx, lmqSave_write(pCtx, LMQ_SAVE_VERSION_ID, LMQ_SAVE_VERSION_ID_LEN, LMQ_SAVE_VERSION));
+    LMQ_SAVE_CHECK(pCtx, lmqSave_reopen(pCtx->pFile, pPath));
     return LMQRV_OK;
 }
 
@@ -281,10 +469,15 @@ lmqRV lmqSave_read(int* pValue, lmqSave* pCtx, const char* pId, int len) {
     LMQ_CHECK(lmqSave_checkId(pCtx, __func__, pId, len));
     LMQ_CHECK(lmqSave_checkBound(pCtx, __func__));
     LMQ_SAVE_DEBUG(pCtx, "Retrieving \"%*s\"'s value...\n", len, pId);
+    lmqRV rv = LMQRV_OK;
     LMQ_CHECK(lmqSave_search(pCtx, pId, len));
     LMQ_SAVE_ASSERT(pCtx, pCtx->curTuple.dataLen == LMQ_SAVE_INT_LEN, LMQRV_SAVE_INVALID_DATA_LEN);
     int value = 0;
-    LMQ_SAVE_CHECK(pCtx, lmqFile_readWord(&value, pCtx->pFile));
+    int dataPos = 0;
+    LMQ_SAVE_CHECK(pCtx, lmqFile_getPos(&dataPos, pCtx->pFile));
+    rv = lmqFile_readWord(&value, pCtx->pFile);
+    if (rv != LMQRV_OK) lmqSave_restoreDataStart(pCtx, dataPos);
+    LMQ_SAVE_CHECK(pCtx, rv);
     LMQ_SAVE_DEBUG(pCtx, "Found value %i\n", value);
     LMQ_CHECK(lmqSave_backToData(pCtx, __func__));
     *pValue = value;
@@ -314,8 +507,12 @@ lmqRV lmqSave_readData(unsigned char* pData, int* pNumBytes, lmqSave* pCtx, cons
        127 bytes a caller is promised to need. */
     LMQ_SAVE_ASSERT(pCtx, pCtx->curTuple.dataLen <= LMQ_SAVE_MAX_LEN, LMQRV_SAVE_DATA_TOO_LONG);
     int got = 0;
-    LMQ_SAVE_CHECK(pCtx, lmqFile_readBytes(pData, &got, pCtx->pFile, pCtx->curTuple.dataLen));
-    LMQ_SAVE_ASSERT(pCtx, got == pCtx->curTuple.dataLen, LMQRV_INTERNAL_ERROR);
+    int dataPos = 0;
+    LMQ_SAVE_CHECK(pCtx, lmqFile_getPos(&dataPos, pCtx->pFile));
+    lmqRV rv = lmqFile_readBytes(pData, &got, pCtx->pFile, pCtx->curTuple.dataLen);
+    if (rv == LMQRV_OK && got != pCtx->curTuple.dataLen) rv = LMQRV_INTERNAL_ERROR;
+    if (rv != LMQRV_OK) lmqSave_restoreDataStart(pCtx, dataPos);
+    LMQ_SAVE_CHECK(pCtx, rv);
     LMQ_CHECK(lmqSave_backToData(pCtx, __func__));
     *pNumBytes = pCtx->curTuple.dataLen;
     return LMQRV_OK;

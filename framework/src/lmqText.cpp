@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include <Lumaq/lmqText.h>
 #include <Lumaq/lmqSpriteset.h>
@@ -60,23 +61,28 @@ lmqRV lmqText_free(lmqText** ppCtx) {
     return LMQRV_OK;
 }
 
+/* Nothing of the freed text may survive it: a stale length would make the
+   next init wrap a text that is gone. */
 lmqRV lmqText_clean(lmqText* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
     if (pCtx->pStr) lmqString_free(&pCtx->pStr);
+    memset(pCtx, 0, sizeof(*pCtx));
     return LMQRV_OK;
 }
 
 lmqRV lmqText_init(lmqText* pCtx, int x, int y, int maxWidth, int maxLines, int delay, int bindToWorld,
                    lmqSpriteset* pSset, int firstTile) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    /* Forgotten before the setters run: they would re-wrap the old text,
+       which may be a borrowed buffer its owner has since reused or freed.
+       The text object stays for the next setText to reuse. */
+    pCtx->strLen = 0;
+    pCtx->curPos = 0;
     LMQ_CHECK(lmqText_setPosition(pCtx, x, y));
     LMQ_CHECK(lmqText_setDimensions(pCtx, maxWidth, maxLines));
     LMQ_CHECK(lmqText_setTypingAnimation(pCtx, delay));
     LMQ_CHECK(lmqText_setRenderSpace(pCtx, bindToWorld));
     LMQ_CHECK(lmqText_setSpriteset(pCtx, pSset, firstTile));
-    /* The text object stays for the next setText to reuse. */
-    pCtx->strLen = 0;
-    pCtx->curPos = 0;
     return LMQRV_OK;
 }
 

@@ -3,14 +3,18 @@
  * ("area", "type", "anim", "map") may come in any order and any number of
  * times; a later map replaces the size and tiles. Type names are looked up
  * in the caller's dictionary. Every failure is logged as an assert line of
- * this loader; a failed load keeps what the earlier entries changed.
+ * this loader; a failed load keeps what the earlier entries changed, and a
+ * failed map entry leaves the size and tiles as they were.
  * Depends on the tokenizer, lmqFile, the context's logger and the tilemap.
  */
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include <Lumaq/lmqParser.h>
 #include <Lumaq/lumaq.h>
 #include <Lumaq_int/lmqLogLine.h>
+#include <Lumaq_int/lmqParser_int.h>
 #include <Lumaq_int/lmqTilemap_int.h>
 
 /* What one load works with; the file and token buffer are released by
@@ -51,12 +55,22 @@ static lmqRV lmqTilemap_readInt(int* pVal, lmqTilemapLoad* pLoad) {
     return LMQRV_OK;
 }
 
-/* Reads a type name and gives the user type the dictionary maps it to. */
+/* Reads one token and gives its length: a token may hold NUL bytes, so its
+   length is not what strlen says. */
+static lmqRV lmqTilemap_readToken(int* pLen, lmqTilemapLoad* pLoad) {
+    LMQ_LOAD_CHECK(pLoad->pLog, lmqParser_getToken(&pLoad->pToken, &pLoad->tokenLen, pLen, pLoad->pFile));
+    return LMQRV_OK;
+}
+
+/* Reads a type name and gives the user type the dictionary maps it to. The
+   name must match an entry in length and every byte: a name with a NUL
+   inside does not match the entry its first part spells. */
 static lmqRV lmqTilemap_readTypeName(int* pType, lmqTilemapLoad* pLoad) {
-    LMQ_LOAD_CHECK(pLoad->pLog, lmqParser_getString(&pLoad->pToken, &pLoad->tokenLen, pLoad->pFile));
+    int len = 0;
+    LMQ_CHECK(lmqTilemap_readToken(&len, pLoad));
     for (int i = 0; i < pLoad->dictLen; i++) {
         const char* pName = pLoad->pDictNames[i];
-        if (pName && strcmp(pName, pLoad->pToken) == 0) {
+        if (pName && strlen(pName) == (size_t)len && memcmp(pName, pLoad->pToken, (size_t)len) == 0) {
             *pType = pLoad->pDictTypes[i];
             return LMQRV_OK;
         }
@@ -87,15 +101,47 @@ static lmqRV lmqTilemap_loadAnim(lmqTilemapLoad* pLoad) {
     return LMQ_LOADF_INFO(pLoad->pLog, "Got an 'anim' token but can't handle it, yet\n");
 }
 
+/* Every cell needs at least one digit and a blank after it, so a size the
+   rest of the file cannot hold is refused before anything is reserved for
+   it. The last blank is not counted: a file cut right after the last digit
+   ends at the end of the file, as any number without its blank does. */
+static lmqRV lmqTilemap_checkMapFits(lmqTilemapLoad* pLoad, long long cells) {
+    int size = 0, pos = 0;
+    LMQ_LOAD_CHECK(pLoad->pLog, lmqFile_getSize(&size, pLoad->pFile));
+    LMQ_LOAD_CHECK(pLoad->pLog, lmqFile_getPos(&pos, pLoad->pFile));
+    if (2 * cells - 1 > (long long)size - pos) return LMQ_LOADF_FAIL(pLoad->pLog, LMQRV_PARSER_ERROR);
+    return LMQRV_OK;
+}
+
+static lmqRV lmqTilemap_readCells(int* pCells, int count, lmqTilemapLoad* pLoad) {
+    for (int i = 0; i < count; i++) LMQ_CHECK(lmqTilemap_readInt(&pCells[i], pLoad));
+    return LMQRV_OK;
+}
+
+/* The tiles are read aside first: a map entry that fails leaves the map's
+   size and tiles as they were and releases what it reserved. */
 static lmqRV lmqTilemap_loadMap(lmqTilemapLoad* pLoad) {
     lmqTilemap* pMap = pLoad->pMap;
     int width = 0, height = 0;
     LMQ_CHECK(lmqTilemap_readInt(&width, pLoad));
     LMQ_CHECK(lmqTilemap_readInt(&height, pLoad));
-    LMQ_LOAD_CHECK(pLoad->pLog, lmqTilemap_setDimensions(pMap, width, height));
-    int cells = width * height; /* fits: setDimensions refused larger maps */
-    for (int i = 0; i < cells; i++) LMQ_CHECK(lmqTilemap_readInt(&pMap->pData[i], pLoad));
-    lmqRV rv = lmqTilemap_recalculateAreas(pMap);
+    const long long cells = (long long)width * height;
+    /* The size checks of lmqTilemap_setDimensions, before anything is reserved. */
+    if (width < 1 || height < 1 || cells > INT_MAX) return LMQ_LOADF_FAIL(pLoad->pLog, LMQRV_ARGUMENTS_BAD);
+    LMQ_CHECK(lmqTilemap_checkMapFits(pLoad, cells));
+    int* pCells = (int*)malloc((size_t)cells * sizeof(int));
+    if (!pCells) return LMQ_LOADF_FAIL(pLoad->pLog, LMQRV_ALLOC_FAILED);
+    lmqRV rv = lmqTilemap_readCells(pCells, (int)cells, pLoad);
+    /* The areas need the spriteset's tile size: without one the grid stays. */
+    if (rv == LMQRV_OK && !pMap->pSset) rv = LMQ_LOADF_FAIL(pLoad->pLog, LMQRV_TILEMAP_NOT_INITIALIZED);
+    if (rv == LMQRV_OK) {
+        rv = lmqTilemap_setDimensions(pMap, width, height);
+        if (rv == LMQRV_OK) memcpy(pMap->pData, pCells, (size_t)cells * sizeof(int));
+        else rv = LMQ_LOADF_FAIL(pLoad->pLog, rv);
+    }
+    free(pCells);
+    if (rv != LMQRV_OK) return rv;
+    rv = lmqTilemap_recalculateAreas(pMap);
     if (rv != LMQRV_OK && rv != LMQRV_TILEMAP_NO_TILETYPE) return LMQ_LOADF_FAIL(pLoad->pLog, rv);
     pLoad->didReadMap = 1;
     return LMQRV_OK;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include <Lumaq/lmqParser.h>
+#include <Lumaq_int/lmqParser_int.h>
 
 static bool lmqParser_isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -198,7 +199,12 @@ static lmqRV lmqParser_terminate(char** ppStr, int* pStrLen, int len) {
 }
 
 lmqRV lmqParser_getString(char** ppStr, int* pStrLen, lmqFile* pFp) {
-    if (!pFp || !pStrLen || !ppStr) return LMQRV_ARGUMENTS_BAD;
+    int tokenLen = 0;
+    return lmqParser_getToken(ppStr, pStrLen, &tokenLen, pFp);
+}
+
+lmqRV lmqParser_getToken(char** ppStr, int* pStrLen, int* pTokenLen, lmqFile* pFp) {
+    if (!pFp || !pStrLen || !ppStr || !pTokenLen) return LMQRV_ARGUMENTS_BAD;
     if (*ppStr && *pStrLen < 1) return LMQRV_ARGUMENTS_BAD;
     lmqRV rv = lmqFile_pushPos(pFp);
     if (rv != LMQRV_OK) return rv;
@@ -214,5 +220,7 @@ lmqRV lmqParser_getString(char** ppStr, int* pStrLen, lmqFile* pFp) {
     rv = lmqParser_terminate(ppStr, pStrLen, st.len);
     if (rv == LMQRV_OK && st.didClose) rv = lmqParser_dropToBlank(pFp);
     if (rv != LMQRV_OK) return lmqParser_restore(pFp, rv);
-    return lmqParser_commit(pFp);
+    rv = lmqParser_commit(pFp);
+    if (rv == LMQRV_OK) *pTokenLen = st.len;
+    return rv;
 }

@@ -7,6 +7,7 @@
  */
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include <Lumaq/lumaq.h>
 #include <Lumaq_int/lmqCtx.h>
@@ -18,6 +19,7 @@
 #include <Lumaq/core/lmqTimer_bkend.h>
 #include <Lumaq/core/lmqAudio_bkend.h>
 #include <Lumaq/core/lmqGifExporter_bkend.h>
+#include <Lumaq_int/lmqGifExporter_int.h>
 #if defined(LMQ_WITH_GL3)
 #include "core/video/opengl3/lmqVideo_opengl3.h"
 #endif
@@ -771,22 +773,26 @@ static lmqRV lmq_turnRowsOver(lmqCtx* pCtx, int len, const char* pFunc) {
     size_t rowBytes = (size_t)(len / height);
     unsigned char* pTop = pCtx->pSsData;
     unsigned char* pBottom = pCtx->pSsData + (size_t)(height - 1) * rowBytes;
+    /* swapped through a small buffer: whole-block copies, not byte moves */
+    unsigned char piece[256];
     for (; pTop < pBottom; pTop += rowBytes, pBottom -= rowBytes) {
-        for (size_t i = 0; i < rowBytes; i++) {
-            unsigned char byte = pTop[i];
-            pTop[i] = pBottom[i];
-            pBottom[i] = byte;
+        for (size_t i = 0; i < rowBytes; i += sizeof(piece)) {
+            size_t n = rowBytes - i < sizeof(piece) ? rowBytes - i : sizeof(piece);
+            memcpy(piece, pTop + i, n);
+            memcpy(pTop + i, pBottom + i, n);
+            memcpy(pBottom + i, piece, n);
         }
     }
     return LMQRV_OK;
 }
 
 /* Counted in draw-step lengths, so a recording stores a fixed number of
-   frames whatever the real frame times were. */
+   frames whatever the real frame times were. The rest stops at 0 rather
+   than running below it, where a huge negative time would wrap around. */
 static lmqRV lmq_exportWhenRecorded(lmqCtx* pCtx, const char* pFunc) {
     int stepMs = 0;
     LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqAccumulator_getDelay(&stepMs, pCtx->pDrawAcc));
-    pCtx->animationTime -= stepMs;
+    pCtx->animationTime = pCtx->animationTime > stepMs ? pCtx->animationTime - stepMs : 0;
     if (pCtx->animationTime > 0) return LMQRV_OK;
     LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqGif_exportAnimation(pCtx->pGif, pCtx->pSsPath));
     pCtx->takeSnapshot = 0;
@@ -794,17 +800,23 @@ static lmqRV lmq_exportWhenRecorded(lmqCtx* pCtx, const char* pFunc) {
     return LMQRV_OK;
 }
 
+static lmqRV lmq_exportStill(lmqCtx* pCtx, const char* pFunc) {
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqGif_exportImage(pCtx->pGif, pCtx->pSsPath));
+    pCtx->takeSnapshot = 0;
+    return LMQRV_OK;
+}
+
 /* Stores the presented frame; a failure leaves the capture pending, so the
-   next finished frame tries again. */
+   next finished frame tries again. A still whose frame is already stored
+   only tries its export again: another frame would make it an animation. */
 static lmqRV lmq_serveCapture(lmqCtx* pCtx, const char* pFunc) {
+    if (!pCtx->isAnimation && pCtx->pGif->frameCount == 1) return lmq_exportStill(pCtx, pFunc);
     int len = pCtx->ssDataLen;
     LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, pCtx->videoFuncs.lmqVideo_getBackbufferData(pCtx->pSsData, &len, pCtx->pVideo));
     LMQ_CHECK(lmq_turnRowsOver(pCtx, len, pFunc));
     LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqGif_storeFrame(pCtx->pGif, pCtx->pSsData, len));
     if (pCtx->isAnimation) return lmq_exportWhenRecorded(pCtx, pFunc);
-    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqGif_exportImage(pCtx->pGif, pCtx->pSsPath));
-    pCtx->takeSnapshot = 0;
-    return LMQRV_OK;
+    return lmq_exportStill(pCtx, pFunc);
 }
 
 /* The read-back buffer only grows; a failed growth keeps the old one. */
@@ -825,9 +837,19 @@ static lmqRV lmq_setCapturePath(lmqCtx* pCtx, const char* pFilepath, int len, in
         return LMQRV_OK;
     }
     LMQ_ASSERT_LOG_AS(pCtx->pLog, pFunc, pCtx->pSaveFilename, LMQRV_TITLE_NOT_SET);
-    LMQ_CHECK_LOG(pCtx->pLog,
-                  lmqString_init(pCtx->pSsPath, pCtx->pSaveFilename->self, pCtx->saveFilenameLen, 1));
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc,
+                     lmqString_init(pCtx->pSsPath, pCtx->pSaveFilename->self, pCtx->saveFilenameLen, 1));
     LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, lmqString_concat(pCtx->pSsPath, pFilepath, len));
+    return LMQRV_OK;
+}
+
+/* The read-back buffer and the output path of a request, then pending. */
+static lmqRV lmq_prepareCapture(lmqCtx* pCtx, const char* pFilepath, int len, int useLocalPath, const char* pFunc) {
+    int frameLen = 0;
+    LMQ_CHECK_LOG_AS(pCtx->pLog, pFunc, pCtx->videoFuncs.lmqVideo_getBackbufferData(NULL, &frameLen, pCtx->pVideo));
+    LMQ_CHECK(lmq_reserveCaptureBuffer(pCtx, frameLen, pFunc));
+    LMQ_CHECK(lmq_setCapturePath(pCtx, pFilepath, len, useLocalPath, pFunc));
+    pCtx->takeSnapshot = 1;
     return LMQRV_OK;
 }
 
@@ -843,19 +865,19 @@ lmqRV lmq_snapshot(lmqCtx* pCtx, const char* pFilepath, int len, int useLocalPat
     int height = 0;
     LMQ_CHECK_LOG(pLog, pCtx->videoFuncs.lmqVideo_getBackbufferDimensions(&width, &height, pCtx->pVideo));
     LMQ_CHECK_LOG(pLog, lmqGif_init(pCtx->pGif, pCtx, width, height));
-    int frameLen = 0;
-    LMQ_CHECK_LOG(pLog, pCtx->videoFuncs.lmqVideo_getBackbufferData(NULL, &frameLen, pCtx->pVideo));
-    LMQ_CHECK(lmq_reserveCaptureBuffer(pCtx, frameLen, __func__));
-    LMQ_CHECK(lmq_setCapturePath(pCtx, pFilepath, len, useLocalPath, __func__));
-    pCtx->takeSnapshot = 1;
-    return LMQRV_OK;
+    lmqRV rv = lmq_prepareCapture(pCtx, pFilepath, len, useLocalPath, __func__);
+    /* a request that failed gives the exporter's capture back, so the next
+       request meets the same check again instead of a busy exporter */
+    if (rv != LMQRV_OK) (void)lmqGif_waitExport(pCtx->pGif);
+    return rv;
 }
 
 lmqRV lmq_recordGif(lmqCtx* pCtx, int ms, const char* pFilepath, int len, int useLocalPath) {
     LMQ_CTX_GUARDS(pCtx);
     LMQ_CHECK(lmq_snapshot(pCtx, pFilepath, len, useLocalPath));
     pCtx->isAnimation = 1;
-    pCtx->animationTime = ms;
+    /* a time at or below 0 still records the two frames an animation needs */
+    pCtx->animationTime = ms > 0 ? ms : 0;
     return LMQRV_OK;
 }
 

@@ -3,7 +3,9 @@
 // ingredients into the cauldron and the recipe's judging.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <Lumaq/lmqInput.h>
@@ -20,8 +22,10 @@
 #include "input.h"
 #include "object.h"
 #include "recipeScroll.h"
+#include "start.h"
 #include "type.h"
 
+#include "configBytes.h"
 #include "lmqTest.h"
 
 namespace {
@@ -139,13 +143,58 @@ TEST_F(Scene, AFailedStartFallsBackToTheLastValidSettings) {
     }
 }
 
-TEST_F(Scene, ASettingMissingFromTheFileEndsTheStart) {
+// A file with "init" but without its settings no longer ends every start:
+// it is kept aside like any other damaged configuration.
+TEST_F(Scene, ASettingMissingFromTheFileIsKeptAside) {
     lmqSave* save = nullptr;
     ASSERT_EQ(lmqSave_getNew(&save), LMQRV_OK);
     ASSERT_EQ(lmqSave_bind(save, pGame->pCtx, "config.sav", 10), LMQRV_OK);
     ASSERT_EQ(lmqSave_write(save, "init", 4, 1), LMQRV_OK);
     lmqSave_free(&save);
-    EXPECT_EQ(config_load(), LMQRV_SAVE_ID_NOT_FOUND);
+    const gametest::Bytes damaged = lmqtest::readFile(lmqtest::userDir() + "config.sav");
+    EXPECT_EQ(config_load(), LMQRV_OK);
+    EXPECT_EQ(lmqtest::readFile(lmqtest::userDir() + "config.sav.bad"), damaged);
+    EXPECT_EQ(lmqtest::readFile(lmqtest::userDir() + "config.sav"), gametest::firstRunBytes());
+}
+
+// Every length the file can be cut to: the start goes on with the defaults
+// and the first run's bytes; what is not completed in place (a cut between
+// whole tuples is an unfinished first run) is kept aside byte for byte.
+TEST_F(Scene, AConfigurationCutAnywhereStartsWithTheFirstRunsBytes) {
+    const std::string dir = lmqtest::userDir();
+    for (gametest::Settings stored :
+         {gametest::firstRunSettings(), gametest::withValue(gametest::firstRunSettings(), "width", 800)}) {
+        const gametest::Bytes full = gametest::configBytes(stored);
+        for (size_t n = 0; n < full.size(); n++) {
+            const gametest::Bytes damaged(full.begin(), full.begin() + (long)n);
+            std::remove((dir + "config.sav.bad").c_str());
+            lmqtest::writeFile(dir + "config.sav", damaged);
+            ASSERT_EQ(config_load(), LMQRV_OK) << n;
+            EXPECT_EQ(pConfig->width, 640) << n;
+            EXPECT_EQ(pConfig->pLast->width, 640) << n;
+            EXPECT_EQ(lmqtest::readFile(dir + "config.sav"), gametest::firstRunBytes()) << n;
+            if (std::filesystem::exists(dir + "config.sav.bad")) {
+                EXPECT_EQ(lmqtest::readFile(dir + "config.sav.bad"), damaged) << n;
+            }
+        }
+    }
+}
+
+// The failure mark cannot be written either (no save object binds a
+// directory): the start ends with the mark's failure, not with success.
+TEST_F(Scene, AFailedWindowWhoseMarkCannotBeWrittenEndsWithTheMarksCode) {
+    ASSERT_EQ(config_load(), LMQRV_OK);
+    pConfig->width = 0;
+    const std::string path = lmqtest::userDir() + "config.sav";
+    ASSERT_TRUE(std::filesystem::remove(path));
+    ASSERT_TRUE(std::filesystem::create_directory(path));
+    lmqSave* probe = nullptr;
+    ASSERT_EQ(lmqSave_getNew(&probe), LMQRV_OK);
+    const lmqRV bindCode = lmqSave_bind(probe, pGame->pCtx, "config.sav", 10);
+    lmqSave_free(&probe);
+    ASSERT_NE(bindCode, LMQRV_OK);
+    EXPECT_EQ(start_openWindow(), bindCode);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
 TEST_F(Scene, BuildsFromTheObjectFile) {

@@ -208,10 +208,23 @@ extern "C" ORV_API synth_err synth_isTrackLoopable(int *pVal, synthCtx *pCtx, in
     return SYNTH_OK;
 }
 
-extern "C" ORV_API synth_err synth_renderTrack(char *pBuf, synthCtx *pCtx, int handle, int track,
-                                               synthBufMode mode)
+/* The format bits of a caller's mode. A C caller may pass any int in the
+ * enumeration, and such a value must never be read as one: its bytes are
+ * taken as they are and only the defined bits go on. Bits outside the mask
+ * are ignored, since the mode check only asks for one of the mask's bits. */
+static synthBufMode synth_formatBits(const synthBufMode *pMode)
 {
-    if (!pBuf || !pCtx || (mode & SYNTH_VALID_MODE_MASK) == 0)
+    static_assert(sizeof(synthBufMode) == sizeof(unsigned int), "a mode is read as an unsigned int");
+    unsigned int bits;
+    memcpy(&bits, pMode, sizeof bits);
+    return (synthBufMode)(bits & SYNTH_VALID_MODE_MASK);
+}
+
+extern "C" ORV_API synth_err synth_renderTrack(char *pBuf, synthCtx *pCtx, int handle, int track,
+                                               synthBufMode requested)
+{
+    const synthBufMode mode = synth_formatBits(&requested);
+    if (!pBuf || !pCtx || mode == 0)
         return SYNTH_BAD_PARAM_ERR;
     synthAudio *pAudio;
     synth_err rv = synth_prepareSong(&pAudio, pCtx, handle);
@@ -447,9 +460,10 @@ static synth_err synth_mixTrack(int *pHalved, char *pBuf, char *pTmp, synthAudio
 }
 
 extern "C" ORV_API synth_err synth_renderSong(char *pBuf, synthCtx *pCtx, int handle,
-                                              synthBufMode mode, char *pTmp)
+                                              synthBufMode requested, char *pTmp)
 {
-    if (!pBuf || !pCtx || handle < 0 || (mode & SYNTH_VALID_MODE_MASK) == 0 || !pTmp)
+    const synthBufMode mode = synth_formatBits(&requested);
+    if (!pBuf || !pCtx || handle < 0 || mode == 0 || !pTmp)
         return SYNTH_BAD_PARAM_ERR;
     synthAudio *pAudio;
     synth_err rv = synth_prepareSong(&pAudio, pCtx, handle);

@@ -1,4 +1,5 @@
 // Track and song lengths, loop tests, rendering and mixing of whole songs.
+#include "mode_bits.h"
 #include "test_helpers.h"
 
 namespace {
@@ -210,6 +211,51 @@ TEST_F(SynthTest, ModeWithoutSampleTypeRendersZeros)
     std::vector<uint8_t> pcm = renderSong(handle, SYNTH_1CHAN);
     ASSERT_EQ(pcm.size(), 2u * 176400);
     EXPECT_EQ(pcm, std::vector<uint8_t>(pcm.size(), 0));
+}
+
+// Mode bits outside the enumeration are ignored: a mode renders as its
+// defined bits alone, and one without any of them is refused.
+TEST_F(SynthTest, ModeBitsOutsideTheEnumerationAreIgnored)
+{
+    int handle = compileOk("MML v20 c4 d4 e4 f4 ; v10 o3 g2 a2");
+    int len = songLength(handle);
+    const struct {
+        unsigned int bits;
+        synthBufMode defined;
+    } kept[] = {
+        {0x1111u, SYNTH_1CHAN_U8BITS},
+        {0x1333u, (synthBufMode)0x333},
+        {0x80000216u, SYNTH_1CHAN_16BITS},
+        {0x7fff0d22u, SYNTH_2CHAN_U16BITS},
+        {0xfffffe21u, SYNTH_2CHAN_8BITS},
+    };
+    for (const auto &c : kept) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.bits);
+        size_t bytes = (size_t)len * bytesPerFrame(c.defined);
+        std::vector<uint8_t> out(bytes + 1, 0xAB), tmp(bytes + 1, 0xCD);
+        ASSERT_EQ(orvaneTest_renderSongBits((char *)out.data(), ctx, handle, c.bits,
+                                            (char *)tmp.data()),
+                  SYNTH_OK);
+        EXPECT_EQ(out[bytes], 0xAB);
+        out.resize(bytes);
+        EXPECT_EQ(out, renderSong(handle, c.defined));
+
+        std::vector<uint8_t> track = renderTrack(handle, 1, c.defined);
+        std::vector<uint8_t> raw(track.size() + 1, 0xAB);
+        ASSERT_EQ(orvaneTest_renderTrackBits((char *)raw.data(), ctx, handle, 1, c.bits), SYNTH_OK);
+        EXPECT_EQ(raw.back(), 0xAB);
+        raw.pop_back();
+        EXPECT_EQ(raw, track);
+    }
+    std::vector<uint8_t> buf(16, 0), tmp(16, 0);
+    for (unsigned int bits : {0x1000u, 0x400u, 0xfffffcccu}) {
+        SCOPED_TRACE(testing::Message() << std::hex << bits);
+        EXPECT_EQ(orvaneTest_renderSongBits((char *)buf.data(), ctx, handle, bits, (char *)tmp.data()),
+                  SYNTH_BAD_PARAM_ERR);
+        EXPECT_EQ(orvaneTest_renderTrackBits((char *)buf.data(), ctx, handle, 0, bits),
+                  SYNTH_BAD_PARAM_ERR);
+    }
+    EXPECT_EQ(buf, std::vector<uint8_t>(16, 0));
 }
 
 TEST_F(SynthTest, SongsInOneContextRenderIndependently)

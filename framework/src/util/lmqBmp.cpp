@@ -68,7 +68,9 @@ lmqRV readHeader(BmpHeader* pHdr, lmqFile* pFp) {
 lmqRV checkSize(const BmpHeader* pHdr) {
     if (pHdr->width <= 0) return LMQRV_TEXTURE_INVALID_WIDTH;
     if (pHdr->height <= 0) return LMQRV_TEXTURE_INVALID_HEIGHT;
-    if ((int64_t)pHdr->width * pHdr->height * 4 > INT_MAX) return LMQRV_ALLOC_FAILED;
+    /* Unsigned: two sides near 2^31 make a product that no signed 64-bit
+       value holds once the four bytes per pixel are counted. */
+    if ((uint64_t)pHdr->width * (uint64_t)pHdr->height * 4u > (uint64_t)INT_MAX) return LMQRV_ALLOC_FAILED;
     return LMQRV_OK;
 }
 

@@ -18,7 +18,7 @@ class AudioStress : public CtxTest {
 protected:
     int loadLoop(lmqAudioCtx* aud) {
         int h = -1;
-        EXPECT_EQ(lmqAudio_loadAudio(&h, aud, ctx, "loop.wav", 8), LMQRV_OK);
+        EXPECT_EQ(lmqAudio_loadAudio(&h, aud, ctx, "stress.wav", 10), LMQRV_OK);
         EXPECT_EQ(lmqAudio_setRepeat(aud, h, 10), LMQRV_OK);
         return h;
     }
@@ -27,7 +27,7 @@ protected:
 TEST_F(AudioStress, playStopPauseAndReopenCycles) {
     Fmt f;
     f.rate = 11025;
-    writeAsset("loop.wav", simpleWave(f, samples16(std::vector<int>(700, 1000))));
+    writeAsset("stress.wav", simpleWave(f, samples16(std::vector<int>(700, 1000))));
     lmqAudioCtx* aud = nullptr;
     ASSERT_EQ(lmqAudio_getNew(&aud), LMQRV_OK);
     for (int cycle = 0; cycle < 12; cycle++) {

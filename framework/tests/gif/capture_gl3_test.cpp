@@ -1,5 +1,6 @@
 // Capture on the OpenGL 3 backend, which cannot read its backbuffer back:
-// the request fails and nothing stays pending (needs an X server).
+// the request fails and nothing stays pending, neither in the context nor
+// in the exporter (needs an X server).
 #include <gtest/gtest.h>
 
 #include <Lumaq/lumaq.h>
@@ -16,9 +17,10 @@ TEST(CaptureGl3, SnapshotIsRefusedAndLeavesNothingPending) {
     EXPECT_EQ(ctx->takeSnapshot, 0);
     EXPECT_EQ(lmq_drawBegin(ctx), LMQRV_OK);
     EXPECT_EQ(lmq_drawEnd(ctx), LMQRV_OK) << "no capture is served";
-    // the exporter's capture was started and is collected by the poll
-    EXPECT_EQ(lmq_didExportGif(ctx), LMQRV_TRUE);
+    // the refused request gave the exporter's capture back: nothing to
+    // report as exported, and a new request meets the same refusal
     EXPECT_EQ(lmq_didExportGif(ctx), LMQRV_GIF_OPERATION_NOT_ACTIVE);
+    EXPECT_EQ(lmq_snapshot(ctx, "gl.gif", 6, 1), LMQRV_FUNCTION_NOT_IMPLEMENTED);
     EXPECT_EQ(lmq_recordGif(ctx, 100, "gl.gif", 6, 1), LMQRV_FUNCTION_NOT_IMPLEMENTED);
     EXPECT_EQ(ctx->isAnimation, 0);
     lmq_free(&ctx);

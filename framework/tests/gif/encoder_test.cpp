@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -274,4 +275,71 @@ TEST(GifEncode, WritersRefuseWithoutOutputOrFrame) {
     EXPECT_EQ(lmqGif_writeImageDescriptor(e.gif), LMQRV_GIF_NOT_INITIALIZED) << "no frame was read";
     EXPECT_EQ(lmqGif_writeLZWData(nullptr), LMQRV_ARGUMENTS_BAD);
     EXPECT_EQ(_lmqGif_resetDict(nullptr), LMQRV_ARGUMENTS_BAD);
+}
+
+TEST(GifEncode, DictionaryIsBuiltInTheTrie) {
+    // indices 0 1 0 0: codes 0 (adds 0,1 as 6), 1 (adds 1,0 as 7), 0 (a miss
+    // among the children of 0 adds 0,0 as 8 behind 6), 0 at the end
+    Encoder e(4, 1);
+    giftest::File f = wrap(e, e.encode({0x112233, 0x445566, 0x112233, 0x112233}));
+    ASSERT_EQ(f.error, "");
+    EXPECT_EQ(f.frames[0].codes, (std::vector<int>{4, 0, 1, 0, 0, 5}));
+    auto chain = [](lmqTrie* pFirst) {
+        std::vector<std::pair<int, int>> out;
+        for (lmqTrie* p = pFirst; p; p = p->pSibling) out.push_back({p->key, p->value});
+        return out;
+    };
+    lmqTrie* root = e.gif->pDict;
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(chain(root), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
+    lmqTrie* children = nullptr;
+    ASSERT_EQ(lmqTrie_getChild(&children, root), LMQRV_OK);
+    EXPECT_EQ(chain(children), (std::vector<std::pair<int, int>>{{1, 6}, {0, 8}}));
+    lmqTrie* one = nullptr;
+    ASSERT_EQ(lmqTrie_searchSiblings(&one, root, 1), LMQRV_OK);
+    ASSERT_EQ(lmqTrie_getChild(&children, one), LMQRV_OK);
+    EXPECT_EQ(chain(children), (std::vector<std::pair<int, int>>{{0, 7}}));
+    EXPECT_EQ(lmqTrie_getChild(&children, children), LMQRV_TRIE_IS_LEAF);
+    EXPECT_EQ(e.gif->pTries.used, 4 + 3) << "the root level and the three new strings";
+}
+
+TEST(GifEncode, CodingAgainWithoutAResetIsRefused) {
+    // the dictionary of the first pass is still there: the second pass
+    // would give out more strings than the tables hold before a restart
+    const int w = 200, h = 100;
+    std::vector<uint32_t> px;
+    uint32_t state = 99;
+    for (int i = 0; i < w * h; i++) {
+        state = state * 1103515245u + 12345u;
+        px.push_back(((state >> 16) % 200) * 0x010203u);
+    }
+    Encoder e(w, h);
+    ASSERT_FALSE(e.encode(px).empty());
+    e.gif->pOut = tmpfile();
+    EXPECT_EQ(lmqGif_writeLZWData(e.gif), LMQRV_GIF_FAILED_TO_COMPRESS);
+    // a new descriptor resets the dictionary and the frame codes again
+    EXPECT_EQ(lmqGif_writeImageDescriptor(e.gif), LMQRV_OK);
+    EXPECT_EQ(lmqGif_writeLZWData(e.gif), LMQRV_OK);
+}
+
+TEST(GifEncode, FailedWritesAreReported) {
+    Encoder e(4, 4);
+    e.writeFrame(0, distinctColors(5, 16));
+    e.gif->curFrame = 0;
+    ASSERT_EQ(lmqGif_readFrame(e.gif), LMQRV_OK);
+    std::vector<unsigned char> data(300, 1);
+    using Step = std::function<lmqRV()>;
+    const std::pair<const char*, Step> steps[] = {
+        {"descriptor and table", [&] { return lmqGif_writeImageDescriptor(e.gif); }},
+        {"image data", [&] { return lmqGif_writeLZWData(e.gif); }},
+        {"sub-blocks", [&] { return lmqGif_writeDataSubBlock(e.gif, data.data(), (int)data.size()); }}};
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        e.gif->pOut = fopen("/dev/full", "wb");
+        ASSERT_NE(e.gif->pOut, nullptr);
+        setvbuf(e.gif->pOut, nullptr, _IONBF, 0);
+        EXPECT_EQ(step(), LMQRV_FILE_WRITE_ERROR);
+        fclose(e.gif->pOut);
+        e.gif->pOut = nullptr;
+    }
 }

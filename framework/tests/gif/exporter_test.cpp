@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <Lumaq/lumaq.h>
 #include <Lumaq_int/lmqGifExporter_int.h>
@@ -23,10 +27,13 @@ struct Capture {
     lmqGifExporter* gif = nullptr;
     lmqString* path = nullptr;
 
+    /* drawRate 0 leaves the context without a draw rate */
     explicit Capture(int drawRate = 60) {
         EXPECT_EQ(lmq_getNew(&ctx), LMQRV_OK);
         EXPECT_EQ(lmq_init(ctx, "organization", 12, "base", 4), LMQRV_OK);
-        EXPECT_EQ(lmq_setStateFrameRate(ctx, 60, drawRate), LMQRV_OK);
+        if (drawRate > 0) {
+            EXPECT_EQ(lmq_setStateFrameRate(ctx, 60, drawRate), LMQRV_OK);
+        }
         EXPECT_EQ(lmqGif_getNew(&gif), LMQRV_OK);
     }
     ~Capture() {
@@ -79,6 +86,37 @@ lmqRV pollUntilDone(lmqGifExporter* gif) {
 }
 
 std::vector<uint8_t> bytesOf(const std::string& text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+
+std::vector<std::string> frameFiles() { return giftest::frameFiles(lmqtest::userDir()); }
+
+// Stores `count` busy 160x120 frames in a started capture.
+void storeBusyFrames(Capture& c, int count) {
+    for (int i = 0; i < count; i++) {
+        std::vector<unsigned char> frame = giftest::busyScene(160, 120, i, 200);
+        ASSERT_EQ(lmqGif_storeFrame(c.gif, frame.data(), (int)frame.size()), LMQRV_OK) << "frame " << i;
+    }
+}
+
+// Limits the size of every file this process writes, with SIGXFSZ ignored
+// so that a write past the limit fails instead of ending the process; both
+// come back when the guard goes.
+struct FileSizeLimit {
+    rlimit old{};
+    struct sigaction oldAction{};
+    explicit FileSizeLimit(rlim_t bytes) {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        EXPECT_EQ(sigaction(SIGXFSZ, &ignore, &oldAction), 0);
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        sigaction(SIGXFSZ, &oldAction, nullptr);
+    }
+};
 
 }  // namespace
 
@@ -227,7 +265,7 @@ TEST(GifExporter, WorkerFailuresArePublished) {
     std::filesystem::remove(lmqtest::userDir() + "gifFrame_0");
     ASSERT_EQ(lmqGif_exportImage(c.gif, c.outPath("lost.gif")), LMQRV_OK);
     EXPECT_EQ(pollUntilDone(c.gif), LMQRV_INTERNAL_ERROR);
-    EXPECT_TRUE(std::filesystem::exists(c.outName())) << "a failed export leaves its partial file";
+    EXPECT_FALSE(std::filesystem::exists(c.outName())) << "the partial file it created is removed";
 
     // an empty title cannot be a comment sub-block
     ASSERT_EQ(lmqGif_init(c.gif, c.ctx, 8, 8), LMQRV_OK);
@@ -236,7 +274,7 @@ TEST(GifExporter, WorkerFailuresArePublished) {
     c.gif->pTitle = empty;
     ASSERT_EQ(lmqGif_exportImage(c.gif, c.outPath("untitled.gif")), LMQRV_OK);
     EXPECT_EQ(pollUntilDone(c.gif), LMQRV_ARGUMENTS_BAD);
-    EXPECT_TRUE(std::filesystem::exists(lmqtest::userDir() + "gifFrame_0")) << "unread frames stay";
+    EXPECT_EQ(frameFiles(), std::vector<std::string>()) << "the frames it did not read are removed";
 
     // the worker run directly: no capture, no path
     EXPECT_EQ(_lmqGif_threadHandler(c.gif), LMQRV_GIF_OPERATION_NOT_ACTIVE);
@@ -310,4 +348,171 @@ TEST(GifExporter, FreeWaitsForARunningExport) {
     EXPECT_EQ(f.error, "");
     EXPECT_EQ(f.frames.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(lmqtest::userDir() + "gifFrame_1"));
+}
+
+// The whole file of a many-colour animation, byte for byte: tables of every
+// size from 2 to 256 entries, runs, outlines and noise that fills the 12-bit
+// dictionary. The digest and length are those of the file the plain encoder
+// (linear colour search, linear trie search) wrote; any faster search must
+// give exactly the same bytes.
+TEST(GifExporter, ManyColourAnimationGoldenBytes) {
+    Capture c;
+    const int w = 160, h = 120;
+    const int colors[] = {200, 1, 2, 3, 17, 128, 255, 200, 64, 200};
+    ASSERT_EQ(lmqGif_init(c.gif, c.ctx, w, h), LMQRV_OK);
+    std::vector<std::vector<unsigned char>> frames;
+    for (int i = 0; i < (int)std::size(colors); i++) {
+        frames.push_back(giftest::busyScene(w, h, i, colors[i]));
+        ASSERT_EQ(lmqGif_storeFrame(c.gif, frames.back().data(), (int)frames.back().size()), LMQRV_OK);
+    }
+    ASSERT_EQ(lmqGif_exportAnimation(c.gif, c.outPath("golden.gif")), LMQRV_OK);
+    ASSERT_EQ(pollUntilDone(c.gif), LMQRV_TRUE);
+    std::vector<uint8_t> bytes = lmqtest::readFile(c.outName());
+    giftest::File f = giftest::parse(bytes);
+    ASSERT_EQ(f.error, "");
+    ASSERT_EQ(f.frames.size(), std::size(colors));
+    int restarts = 0;
+    for (size_t i = 0; i < f.frames.size(); i++) {
+        const giftest::Frame& fr = f.frames[i];
+        ASSERT_TRUE(fr.decodedOk) << "frame " << i;
+        std::vector<uint32_t> shown;
+        for (uint8_t index : fr.indices) shown.push_back(fr.table[index]);
+        EXPECT_EQ(shown, shownPixels(frames[i], w, h)) << "frame " << i;
+        const int clear = 1 << fr.minSize;
+        for (size_t k = 1; k < fr.codes.size(); k++) restarts += fr.codes[k] == clear;
+    }
+    EXPECT_GE(restarts, 3) << "the noise fills the dictionary";
+    EXPECT_EQ(bytes.size(), 69613u);
+    EXPECT_EQ(giftest::fnv1a(bytes), 0xcf309c8e6ebe97a1ull) << std::hex << giftest::fnv1a(bytes);
+}
+
+TEST(GifExporter, UnwritableTargetsFailWithoutLeftovers) {
+    Capture c;
+    struct Case {
+        std::string path;
+        lmqRV rv;
+    };
+    const Case cases[] = {{"/dev/full", LMQRV_FILE_WRITE_ERROR},
+                          {lmqtest::dataHome() + "/missing/dir/x.gif", LMQRV_INTERNAL_ERROR},
+                          {lmqtest::dataHome(), LMQRV_INTERNAL_ERROR}};
+    lmqString* path = nullptr;
+    ASSERT_EQ(lmqString_getNew(&path), LMQRV_OK);
+    for (const Case& k : cases) {
+        for (int frames : {1, 3}) {
+            SCOPED_TRACE(k.path + ", frames " + std::to_string(frames));
+            ASSERT_EQ(lmqString_init(path, k.path.c_str(), (int)k.path.size(), 1), LMQRV_OK);
+            ASSERT_EQ(lmqGif_init(c.gif, c.ctx, 160, 120), LMQRV_OK);
+            storeBusyFrames(c, frames);
+            lmqRV started = frames == 1 ? lmqGif_exportImage(c.gif, path) : lmqGif_exportAnimation(c.gif, path);
+            ASSERT_EQ(started, LMQRV_OK);
+            EXPECT_EQ(pollUntilDone(c.gif), k.rv);
+            EXPECT_EQ(frameFiles(), std::vector<std::string>());
+        }
+    }
+    struct stat st {};
+    ASSERT_EQ(stat("/dev/full", &st), 0) << "a device given as the target is never removed";
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_directory(lmqtest::dataHome()));
+    lmqString_free(&path);
+    // the next capture works
+    ASSERT_EQ(lmqGif_init(c.gif, c.ctx, 160, 120), LMQRV_OK);
+    storeBusyFrames(c, 2);
+    ASSERT_EQ(lmqGif_exportAnimation(c.gif, c.outPath("after.gif")), LMQRV_OK);
+    EXPECT_EQ(pollUntilDone(c.gif), LMQRV_TRUE);
+    EXPECT_EQ(giftest::parse(lmqtest::readFile(c.outName())).frames.size(), 2u);
+}
+
+TEST(GifExporter, FileSizeLimitEndsTheExportAndTheFrame) {
+    Capture c;
+    {
+        FileSizeLimit limit(100000);
+        // 30 frames make about 200 kB: the file is cut, so the export fails
+        ASSERT_EQ(lmqGif_init(c.gif, c.ctx, 160, 120), LMQRV_OK);
+        storeBusyFrames(c, 30);
+        ASSERT_EQ(lmqGif_exportAnimation(c.gif, c.outPath("cut.gif")), LMQRV_OK);
+        EXPECT_EQ(pollUntilDone(c.gif), LMQRV_FILE_WRITE_ERROR);
+        EXPECT_FALSE(std::filesystem::exists(c.outName())) << "no partial file stays as if finished";
+        EXPECT_EQ(frameFiles(), std::vector<std::string>());
+
+        // a 230400-byte frame cannot be stored whole
+        ASSERT_EQ(lmqGif_init(c.gif, c.ctx, 320, 240), LMQRV_OK);
+        std::vector<unsigned char> small = pattern(320, 240, 1);
+        EXPECT_EQ(lmqGif_storeFrame(c.gif, small.data(), (int)small.size()), LMQRV_FILE_WRITE_ERROR);
+        EXPECT_EQ(c.gif->frameCount, 0);
+        EXPECT_EQ(frameFiles(), std::vector<std::string>()) << "the short frame file is removed";
+        EXPECT_EQ(lmqGif_waitExport(c.gif), LMQRV_OK);
+    }
+    ASSERT_EQ(lmqGif_init(c.gif, c.ctx, 160, 120), LMQRV_OK);
+    storeBusyFrames(c, 30);
+    ASSERT_EQ(lmqGif_exportAnimation(c.gif, c.outPath("whole.gif")), LMQRV_OK);
+    EXPECT_EQ(pollUntilDone(c.gif), LMQRV_TRUE);
+    giftest::File f = giftest::parse(lmqtest::readFile(c.outName()));
+    EXPECT_EQ(f.error, "");
+    EXPECT_EQ(f.frames.size(), 30u);
+}
+
+TEST(GifExporter, PollWhileStoringAnswersFalse) {
+    Capture c;
+    // an earlier failed export leaves its result behind
+    ASSERT_EQ(lmqGif_init(c.gif, c.ctx, 8, 8), LMQRV_OK);
+    std::vector<unsigned char> a = pattern(8, 8, 1), b = pattern(8, 8, 2);
+    ASSERT_EQ(lmqGif_storeFrame(c.gif, a.data(), (int)a.size()), LMQRV_OK);
+    std::filesystem::remove(lmqtest::userDir() + "gifFrame_0");
+    ASSERT_EQ(lmqGif_exportImage(c.gif, c.outPath("lost.gif")), LMQRV_OK);
+    ASSERT_EQ(pollUntilDone(c.gif), LMQRV_INTERNAL_ERROR);
+
+    ASSERT_EQ(lmqGif_init(c.gif, c.ctx, 8, 8), LMQRV_OK);
+    EXPECT_EQ(lmqGif_didExport(c.gif), LMQRV_FALSE) << "no frame yet";
+    ASSERT_EQ(lmqGif_storeFrame(c.gif, a.data(), (int)a.size()), LMQRV_OK);
+    EXPECT_EQ(lmqGif_didExport(c.gif), LMQRV_FALSE) << "still recording";
+    ASSERT_EQ(lmqGif_storeFrame(c.gif, b.data(), (int)b.size()), LMQRV_OK);
+    ASSERT_EQ(lmqGif_exportAnimation(c.gif, c.outPath("polled.gif")), LMQRV_OK);
+    EXPECT_EQ(pollUntilDone(c.gif), LMQRV_TRUE);
+    EXPECT_EQ(giftest::magickPixels(c.outName(), 1), shownPixels(b, 8, 8));
+}
+
+TEST(GifExporter, FailedInitStartsNoCapture) {
+    Capture c(0);
+    EXPECT_EQ(lmqGif_init(c.gif, c.ctx, 8, 8), LMQRV_ACC_NOT_INITIALIZED);
+    EXPECT_EQ(c.gif->isActive, 0);
+    std::vector<unsigned char> frame = pattern(8, 8, 1);
+    EXPECT_EQ(lmqGif_storeFrame(c.gif, frame.data(), (int)frame.size()), LMQRV_GIF_OPERATION_NOT_ACTIVE);
+    EXPECT_EQ(lmqGif_didExport(c.gif), LMQRV_GIF_OPERATION_NOT_ACTIVE);
+    EXPECT_EQ(lmqGif_init(c.gif, c.ctx, 8, 8), LMQRV_ACC_NOT_INITIALIZED) << "the same refusal, not a busy exporter";
+    ASSERT_EQ(lmq_setStateFrameRate(c.ctx, 60, 60), LMQRV_OK);
+    EXPECT_EQ(lmqGif_init(c.gif, c.ctx, 8, 8), LMQRV_OK);
+}
+
+TEST(GifExporter, CaptureGivenUpKeepsNoFrames) {
+    Capture c;
+    ASSERT_EQ(lmqGif_init(c.gif, c.ctx, 160, 120), LMQRV_OK);
+    storeBusyFrames(c, 3);
+    EXPECT_EQ(frameFiles().size(), 3u);
+    EXPECT_EQ(lmqGif_waitExport(c.gif), LMQRV_OK);
+    EXPECT_EQ(frameFiles(), std::vector<std::string>());
+}
+
+TEST(GifExporter, EveryWriterReportsAFailedWrite) {
+    Capture c;
+    ASSERT_EQ(lmqGif_init(c.gif, c.ctx, 8, 8), LMQRV_OK);
+    c.gif->frameCount = 2;  // with a graphic control extension
+    using Writer = lmqRV (*)(lmqGifExporter*);
+    const std::pair<const char*, Writer> writers[] = {{"header", lmqGif_writeHeader},
+                                                      {"screen", lmqGif_writeLogicalDesc},
+                                                      {"loop", lmqGif_writeNAB},
+                                                      {"comment", lmqGif_writeComment},
+                                                      {"control", lmqGif_writeGCE},
+                                                      {"frame", lmqGif_writeFrame},
+                                                      {"trailer", lmqGif_writeTrailer}};
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        // unbuffered, so the very first byte already fails
+        c.gif->pOut = fopen("/dev/full", "wb");
+        ASSERT_NE(c.gif->pOut, nullptr);
+        setvbuf(c.gif->pOut, nullptr, _IONBF, 0);
+        EXPECT_EQ(write(c.gif), LMQRV_FILE_WRITE_ERROR);
+        fclose(c.gif->pOut);
+        c.gif->pOut = nullptr;
+    }
+    c.gif->frameCount = 0;
 }

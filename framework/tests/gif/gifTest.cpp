@@ -1,6 +1,7 @@
 #include "gifTest.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 namespace giftest {
@@ -159,6 +160,50 @@ File parse(const std::vector<uint8_t>& bytes) {
             return f;
         }
     }
+}
+
+std::vector<unsigned char> busyScene(int width, int height, int frame, int colors) {
+    std::vector<unsigned char> px;
+    px.reserve((size_t)width * height * 3);
+    uint32_t noise = 0x9e3779b9u * (uint32_t)(frame + 1);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++) {
+            int c = ((x + frame * 3) / 8 + (y / 8) * 23 + frame) % 160;  // tiles
+            int sx = (frame * 5 + (y / 40) * 37) % width;                 // squares, one per 40-row strip
+            int dx = x - sx, dy = y % 40 - 12;
+            if (dx >= 0 && dx < 16 && dy >= 0 && dy < 16) {
+                bool edge = dx == 0 || dx == 15 || dy == 0 || dy == 15;
+                c = edge ? 200 + (frame + y / 40) % 55 : 160 + (dx + dy) % 40;
+            }
+            if (y >= height - 24) {  // noise band at the bottom
+                noise = noise * 1664525u + 1013904223u;
+                c = (int)((noise >> 16) % 255);
+            }
+            c %= colors;
+            px.push_back((unsigned char)c);
+            px.push_back((unsigned char)((c * 7) & 0xff));
+            px.push_back((unsigned char)(255 - c));
+        }
+    return px;
+}
+
+std::vector<std::string> frameFiles(const std::string& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("gifFrame_", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (uint8_t b : bytes) {
+        h ^= b;
+        h *= 0x100000001b3ull;
+    }
+    return h;
 }
 
 static std::string run(const std::string& cmd) {

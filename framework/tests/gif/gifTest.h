@@ -42,6 +42,15 @@ File parse(const std::vector<uint8_t>& bytes);
 bool decodeLzw(int minSize, const std::vector<uint8_t>& data, std::vector<uint8_t>* pOut,
                std::vector<int>* pCodes, std::vector<int>* pWidths);
 
+/* A busy RGB24 scene of width x height: 8x8 tiles scrolling with `frame`,
+   moving outlined squares and a band of noise (long enough to fill a 12-bit
+   dictionary), using at most `colors` distinct colours (1 to 255). */
+std::vector<unsigned char> busyScene(int width, int height, int frame, int colors);
+/* Names of the "gifFrame_" files in a directory, whatever their numbers. */
+std::vector<std::string> frameFiles(const std::string& dir);
+/* 64-bit FNV-1a of the bytes: a short stand-in for a golden file. */
+uint64_t fnv1a(const std::vector<uint8_t>& bytes);
+
 /* Pixels of frame `frame` as 0x00RRGGBB, by `convert`; empty on failure. */
 std::vector<uint32_t> magickPixels(const std::string& path, int frame = 0);
 /* `identify -format "%w %h %T\n"`, one line per frame. */

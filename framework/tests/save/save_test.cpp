@@ -2,9 +2,16 @@
 // lookup, argument and length checks, and damaged files.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -15,6 +22,97 @@
 #include <Lumaq/lumaq.h>
 
 #include "lmqTest.h"
+
+// Faults at the C library's file calls. This binary's own definitions of
+// fflush, fclose, fsync and rename come first in the lookup, so the save
+// code's calls reach them; unless a plan is armed for the watched file (or
+// its ".tmp" beside it) they pass straight on.
+namespace faults {
+
+enum class Act { none, killBefore, killAfter, fail };
+struct Plan {
+    const char* call = nullptr;
+    Act act = Act::none;
+    std::string file;  // base name of the watched save file
+};
+Plan plan;
+
+bool isWatched(const char* path) {
+    if (!path || plan.act == Act::none) return false;
+    const char* base = strrchr(path, '/');
+    base = base ? base + 1 : path;
+    return plan.file == base || plan.file + ".tmp" == base;
+}
+
+bool fdWatched(int fd) {
+    if (plan.act == Act::none) return false;
+    char link[64];
+    char target[4096];
+    snprintf(link, sizeof(link), "/proc/self/fd/%d", fd);
+    ssize_t n = readlink(link, target, sizeof(target) - 1);
+    if (n <= 0) return false;
+    target[n] = '\0';
+    return isWatched(target);
+}
+
+// The planned act when `call` reaches a watched file: a kill before the
+// call ends the process at once; a failure is reported as EIO.
+bool before(const char* call, bool watched) {
+    if (!watched || !plan.call || strcmp(plan.call, call) != 0) return false;
+    if (plan.act == Act::killBefore) kill(getpid(), SIGKILL);
+    if (plan.act != Act::fail) return false;
+    errno = EIO;
+    return true;
+}
+
+void after(const char* call, bool watched) {
+    if (watched && plan.call && strcmp(plan.call, call) == 0 && plan.act == Act::killAfter) kill(getpid(), SIGKILL);
+}
+
+template <typename F>
+F next(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace faults
+
+// Tests build with hidden symbols: these must reach the dynamic table.
+#define FAULT_EXPORT __attribute__((visibility("default")))
+
+extern "C" FAULT_EXPORT int fflush(FILE* fp) {
+    static auto real = faults::next<int (*)(FILE*)>("fflush");
+    bool watched = fp && faults::fdWatched(fileno(fp));
+    if (faults::before("fflush", watched)) return EOF;
+    int rv = real(fp);
+    faults::after("fflush", watched);
+    return rv;
+}
+
+extern "C" FAULT_EXPORT int fclose(FILE* fp) {
+    static auto real = faults::next<int (*)(FILE*)>("fclose");
+    bool watched = fp && faults::fdWatched(fileno(fp));
+    bool failed = faults::before("fclose", watched);
+    int rv = real(fp);  // a failing close still releases the stream
+    return failed ? EOF : rv;
+}
+
+extern "C" FAULT_EXPORT int fsync(int fd) {
+    static auto real = faults::next<int (*)(int)>("fsync");
+    bool watched = faults::fdWatched(fd);
+    if (faults::before("fsync", watched)) return -1;
+    int rv = real(fd);
+    faults::after("fsync", watched);
+    return rv;
+}
+
+extern "C" FAULT_EXPORT int rename(const char* from, const char* to) {
+    static auto real = faults::next<int (*)(const char*, const char*)>("rename");
+    bool watched = faults::isWatched(to);
+    if (faults::before("rename", watched)) return -1;
+    int rv = real(from, to);
+    faults::after("rename", watched);
+    return rv;
+}
 
 namespace {
 
@@ -403,9 +501,312 @@ TEST_F(Save, LinesNameTheCalledOperation) {
 TEST_F(Save, AFailedCreationIsLoggedOnce) {
     ASSERT_EQ(mkdir(path("dir.sav").c_str(), 0700), 0);
     EXPECT_EQ(bind("dir.sav"), LMQRV_FILE_NOT_FOUND);
+    struct stat st;
+    EXPECT_EQ(stat(path("dir.sav").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_NE(access(path("dir.sav.tmp").c_str(), F_OK), 0);
     std::vector<std::pair<std::string, std::string>> asserts;
     for (const auto& l : saveLines())
         if (l.second.rfind("Assert failed", 0) == 0) asserts.push_back(l);
     ASSERT_EQ(asserts.size(), 1u);
     EXPECT_EQ(asserts[0].first, "lmqSave_bind");
+}
+
+namespace {
+
+// The file of the damaged-file cases: the version, "a" and "b".
+const Bytes kAB = cat(kVersionTuple, {1, 'a', 4, 0x11, 0x22, 0x33, 0x44, 1, 'b', 4, 0x55, 0x66, 0x77, 0x88});
+const int kAValue = 0x44332211;
+
+Bytes cut(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + (long)n); }
+
+}  // namespace
+
+// Damaged last tuples, as a crash in the middle of an append leaves them.
+// Reads keep their codes; a write of "b" itself lands on b's data, and a
+// write of a new ID goes right after the last whole tuple, so a new bind
+// finds both it and everything before it.
+TEST_F(Save, DamagedLastTuples) {
+    struct Case {
+        const char* what;
+        Bytes file;
+        lmqRV readB;       // lmqSave_read of "b"
+        lmqRV readDataB;   // lmqSave_readData of "b"
+        lmqRV writeB;      // lmqSave_write of "b"
+        lmqRV bAfterC;     // a new bind reading "b" after "c" was written
+    } cases[] = {
+        {"whole file", kAB, LMQRV_OK, LMQRV_OK, LMQRV_OK, LMQRV_OK},
+        {"cut at 20: b gone", cut(kAB, 20), LMQRV_SAVE_ID_NOT_FOUND, LMQRV_SAVE_ID_NOT_FOUND, LMQRV_OK,
+         LMQRV_SAVE_ID_NOT_FOUND},
+        {"cut at 21: b's ID length only", cut(kAB, 21), LMQRV_FILE_EOF_REACHED, LMQRV_FILE_EOF_REACHED, LMQRV_OK,
+         LMQRV_SAVE_ID_NOT_FOUND},
+        {"cut at 22: no data length", cut(kAB, 22), LMQRV_FILE_EOF_REACHED, LMQRV_FILE_EOF_REACHED, LMQRV_OK,
+         LMQRV_SAVE_ID_NOT_FOUND},
+        {"cut at 23: no data", cut(kAB, 23), LMQRV_READ_ERROR, LMQRV_FILE_EOF_REACHED, LMQRV_OK,
+         LMQRV_SAVE_ID_NOT_FOUND},
+        {"cut at 25: half the data", cut(kAB, 25), LMQRV_READ_ERROR, LMQRV_INTERNAL_ERROR, LMQRV_OK,
+         LMQRV_SAVE_ID_NOT_FOUND},
+        {"cut at 26: one byte short", cut(kAB, 26), LMQRV_READ_ERROR, LMQRV_INTERNAL_ERROR, LMQRV_OK,
+         LMQRV_SAVE_ID_NOT_FOUND},
+        {"declares 127, holds 2", cat(cut(kAB, 22), {127, 1, 2}), LMQRV_SAVE_INVALID_DATA_LEN,
+         LMQRV_INTERNAL_ERROR, LMQRV_SAVE_INVALID_DATA_LEN, LMQRV_SAVE_ID_NOT_FOUND},
+        {"declares 200, holds 3", cat(cut(kAB, 22), {200, 1, 2, 3}), LMQRV_SAVE_INVALID_DATA_LEN,
+         LMQRV_SAVE_DATA_TOO_LONG, LMQRV_SAVE_INVALID_DATA_LEN, LMQRV_SAVE_ID_NOT_FOUND},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int v = 0;
+        unsigned char buf[LMQ_SAVE_MAX_LEN];
+        int n = 0;
+
+        // The same ID again: a failed read leaves the position at b's data.
+        const std::string same = "same" + std::to_string(i) + ".sav";
+        lmqtest::writeFile(path(same.c_str()), c.file);
+        rebind(same.c_str());
+        EXPECT_EQ(read(&v, "b"), c.readB);
+        EXPECT_EQ(write("b", 0x0A0B0C0D), c.writeB);
+        rebind(same.c_str());
+        ASSERT_EQ(read(&v, "a"), LMQRV_OK);
+        EXPECT_EQ(v, kAValue);
+        if (c.writeB == LMQRV_OK) {
+            ASSERT_EQ(read(&v, "b"), LMQRV_OK);
+            EXPECT_EQ(v, 0x0A0B0C0D);
+        }
+
+        // A new ID: appended after the last whole tuple.
+        const std::string other = "new" + std::to_string(i++) + ".sav";
+        lmqtest::writeFile(path(other.c_str()), c.file);
+        rebind(other.c_str());
+        EXPECT_EQ(lmqSave_readData(buf, &n, save, "b", 1), c.readDataB);
+        const size_t cuts = countLog("Cutting a torn tuple off at 20 (file size " + std::to_string(c.file.size()) + ")");
+        ASSERT_EQ(write("c", 0x01020304), LMQRV_OK);
+        // A torn tail is cut off once, with a line saying where.
+        const bool torn = c.file.size() > 20 && c.file != kAB;
+        EXPECT_EQ(countLog("Cutting a torn tuple off at 20 (file size " + std::to_string(c.file.size()) + ")") - cuts,
+                  torn ? 1u : 0u);
+        EXPECT_EQ(lmqtest::readFile(path(other.c_str())),
+                  cat(torn ? cut(kAB, 20) : c.file, {1, 'c', 4, 0x04, 0x03, 0x02, 0x01}));
+        ASSERT_EQ(read(&v, "c"), LMQRV_OK);
+        EXPECT_EQ(v, 0x01020304);
+        rebind(other.c_str());
+        ASSERT_EQ(read(&v, "c"), LMQRV_OK);
+        EXPECT_EQ(v, 0x01020304);
+        ASSERT_EQ(read(&v, "a"), LMQRV_OK);
+        EXPECT_EQ(v, kAValue);
+        EXPECT_EQ(read(&v, "b"), c.bAfterC);
+    }
+}
+
+// Cut at every offset after the version tuple: what came before the cut
+// stays readable, and a new ID written then is found by a new bind.
+TEST_F(Save, TruncatedAnywhereKeepsTheWholeTuples) {
+    for (size_t at = kVersionTuple.size(); at <= kAB.size(); at++) {
+        SCOPED_TRACE("cut at " + std::to_string(at));
+        const std::string name = "t" + std::to_string(at) + ".sav";
+        lmqtest::writeFile(path(name.c_str()), cut(kAB, at));
+        rebind(name.c_str());
+        ASSERT_EQ(write("new", -5), LMQRV_OK);
+        rebind(name.c_str());
+        int v = 0;
+        ASSERT_EQ(read(&v, "new"), LMQRV_OK);
+        EXPECT_EQ(v, -5);
+        if (at >= 20) {
+            ASSERT_EQ(read(&v, "a"), LMQRV_OK);
+            EXPECT_EQ(v, kAValue);
+        }
+        EXPECT_EQ(read(&v, "lmqSave"), LMQRV_OK);
+    }
+}
+
+// Files a bind cannot use keep their bytes: empty, cut inside the version,
+// garbage, or a file this process may not open.
+TEST_F(Save, UnusableFilesAreLeftAsTheyAre) {
+    Bytes garbage(1 << 20);
+    uint32_t x = 12345;
+    for (auto& b : garbage) b = (unsigned char)((x = x * 1103515245u + 12345u) >> 24);
+    struct Case {
+        std::string what;
+        Bytes file;
+    };
+    std::vector<Case> cases = {{"empty", {}}, {"1 MiB of garbage", garbage}};
+    for (size_t at = 1; at < kVersionTuple.size(); at++) cases.push_back({"version cut at " + std::to_string(at), cut(kAB, at)});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        lmqtest::writeFile(path("bad.sav"), c.file);
+        lmqSave_free(&save);
+        ASSERT_EQ(lmqSave_getNew(&save), LMQRV_OK);
+        EXPECT_NE(bind("bad.sav"), LMQRV_OK);
+        EXPECT_EQ(lmqSave_free(&save), LMQRV_OK);
+        EXPECT_EQ(lmqtest::readFile(path("bad.sav")) == c.file, true);
+        ASSERT_EQ(lmqSave_getNew(&save), LMQRV_OK);
+    }
+    // A file that cannot be opened for update is not replaced by a new one.
+    if (geteuid() != 0) {
+        lmqtest::writeFile(path("locked.sav"), kAB);
+        ASSERT_EQ(chmod(path("locked.sav").c_str(), 0200), 0);
+        EXPECT_EQ(bind("locked.sav"), LMQRV_FILE_NOT_FOUND);
+        ASSERT_EQ(chmod(path("locked.sav").c_str(), 0600), 0);
+        EXPECT_EQ(lmqtest::readFile(path("locked.sav")), kAB);
+        lmqSave_free(&save);
+        ASSERT_EQ(lmqSave_getNew(&save), LMQRV_OK);
+    }
+    // Nor is a link that points nowhere.
+    ASSERT_EQ(symlink("nowhere.sav", path("dangling.sav").c_str()), 0);
+    EXPECT_EQ(bind("dangling.sav"), LMQRV_FILE_NOT_FOUND);
+    struct stat st;
+    ASSERT_EQ(lstat(path("dangling.sav").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(access(path("nowhere.sav").c_str(), F_OK), 0);
+}
+
+// Through a link, values go to the file it names, and erase replaces that
+// file: the link stays a link.
+TEST_F(Save, ALinkedSaveFileStaysLinked) {
+    lmqtest::writeFile(path("real.sav"), kAB);
+    ASSERT_EQ(symlink("real.sav", path("link.sav").c_str()), 0);
+    ASSERT_EQ(bind("link.sav"), LMQRV_OK);
+    int v = 0;
+    ASSERT_EQ(read(&v, "a"), LMQRV_OK);
+    EXPECT_EQ(v, kAValue);
+    ASSERT_EQ(write("c", 3), LMQRV_OK);
+    ASSERT_EQ(lmqSave_close(save), LMQRV_OK);
+    EXPECT_EQ(lmqtest::readFile(path("real.sav")), cat(kAB, {1, 'c', 4, 3, 0, 0, 0}));
+    rebind("link.sav");
+    ASSERT_EQ(lmqSave_erase(save), LMQRV_OK);
+    struct stat st;
+    ASSERT_EQ(lstat(path("link.sav").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(lmqtest::readFile(path("real.sav")), kVersionTuple);
+    EXPECT_EQ(read(&v, "a"), LMQRV_SAVE_ID_NOT_FOUND);
+    ASSERT_EQ(write("d", 4), LMQRV_OK);
+    EXPECT_EQ(lmqtest::readFile(path("real.sav")), cat(kVersionTuple, {1, 'd', 4, 4, 0, 0, 0}));
+}
+
+// A failed flush, sync, close or rename of the file being written is a
+// write error (logged), never success; a new file then does not exist, an
+// erased one keeps its bytes, and no temporary file is left behind.
+TEST_F(Save, FailedFlushSyncCloseOrRenameIsAWriteError) {
+    enum Op { create, erase, close, freeIt };
+    struct Case {
+        const char* what;
+        Op op;
+        const char* call;
+    } cases[] = {
+        {"create, flush fails", create, "fflush"}, {"create, sync fails", create, "fsync"},
+        {"create, close fails", create, "fclose"}, {"create, rename fails", create, "rename"},
+        {"erase, sync fails", erase, "fsync"},     {"erase, rename fails", erase, "rename"},
+        {"close, flush fails", close, "fflush"},   {"close, sync fails", close, "fsync"},
+        {"free, flush fails", freeIt, "fflush"},   {"free, close fails", freeIt, "fclose"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "f" + std::to_string(i++) + ".sav";
+        const Bytes before = cat(kAB, {});
+        if (c.op != create) lmqtest::writeFile(path(name.c_str()), before);
+        lmqSave_free(&save);
+        ASSERT_EQ(lmqSave_getNew(&save), LMQRV_OK);
+        if (c.op != create) {
+            ASSERT_EQ(bind(name.c_str()), LMQRV_OK);
+            ASSERT_EQ(write("a", 7), LMQRV_OK);  // in place, still in the stream's buffer
+        }
+        const size_t asserts = countLog("Assert failed with code 120");
+        faults::plan = {c.call, faults::Act::fail, name};
+        lmqRV rv = c.op == create  ? bind(name.c_str())
+                   : c.op == erase ? lmqSave_erase(save)
+                   : c.op == close ? lmqSave_close(save)
+                                   : lmqSave_free(&save);
+        faults::plan = {};
+        EXPECT_EQ(rv, LMQRV_FILE_WRITE_ERROR);
+        EXPECT_EQ(countLog("Assert failed with code 120") - asserts, 1u);
+        EXPECT_NE(access(path((name + ".tmp").c_str()).c_str(), F_OK), 0);
+        if (c.op == create) {
+            EXPECT_NE(access(path(name.c_str()).c_str(), F_OK), 0);
+        } else if (c.op == erase) {
+            int v = 0;
+            ASSERT_EQ(read(&v, "b"), LMQRV_OK) << "still bound to the old file";
+            EXPECT_EQ(v, 0x88776655);
+        }
+        if (!save) {
+            ASSERT_EQ(lmqSave_getNew(&save), LMQRV_OK);
+        }
+    }
+}
+
+// The creating and erasing steps, each killed in a child process at one of
+// its steps: the file is then absent (created) or as before (erased) up to
+// the rename, and the fresh 13 bytes from the rename on. Never a part.
+TEST(SaveCrash, AKilledWriteLeavesTheOldFileOrTheNewOne) {
+    struct Case {
+        const char* what;
+        bool erase;
+        const char* call;
+        faults::Act act;
+        bool replaced;
+    } cases[] = {
+        {"create, killed at its flush", false, "fflush", faults::Act::killBefore, false},
+        {"create, killed at its sync", false, "fsync", faults::Act::killBefore, false},
+        {"create, killed at its close", false, "fclose", faults::Act::killBefore, false},
+        {"create, killed before its rename", false, "rename", faults::Act::killBefore, false},
+        {"create, killed after its rename", false, "rename", faults::Act::killAfter, true},
+        {"erase, killed at its flush", true, "fflush", faults::Act::killBefore, false},
+        {"erase, killed at its sync", true, "fsync", faults::Act::killBefore, false},
+        {"erase, killed before its rename", true, "rename", faults::Act::killBefore, false},
+        {"erase, killed after its rename", true, "rename", faults::Act::killAfter, true},
+    };
+    auto path = [](const std::string& name) { return lmqtest::userDir() + name; };
+    int i = 0;
+    std::vector<std::string> names;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "crash" + std::to_string(i++) + ".sav";
+        names.push_back(name);
+        if (c.erase) lmqtest::writeFile(path(name), kAB);
+        fflush(nullptr);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            lmqCtx* ctx = nullptr;
+            lmqSave* s = nullptr;
+            if (lmq_getNew(&ctx) != LMQRV_OK || lmq_init(ctx, "organization", 12, "base", 4) != LMQRV_OK) _exit(2);
+            lmqSave_getNew(&s);
+            if (c.erase && lmqSave_bind(s, ctx, name.c_str(), (int)name.size()) != LMQRV_OK) _exit(3);
+            faults::plan = {c.call, c.act, name};
+            if (c.erase)
+                lmqSave_erase(s);
+            else
+                lmqSave_bind(s, ctx, name.c_str(), (int)name.size());
+            lmqSave_free(&s);  // pending bytes reach the file here at the latest
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the step was never reached";
+        if (c.replaced)
+            EXPECT_EQ(lmqtest::readFile(path(name)), kVersionTuple);
+        else if (c.erase)
+            EXPECT_EQ(lmqtest::readFile(path(name)), kAB);
+        else
+            EXPECT_NE(access(path(name).c_str(), F_OK), 0);
+    }
+    // The next start binds every one of them, and leaves no temporary file.
+    lmqCtx* ctx = nullptr;
+    ASSERT_EQ(lmq_getNew(&ctx), LMQRV_OK);
+    ASSERT_EQ(lmq_init(ctx, "organization", 12, "base", 4), LMQRV_OK);
+    for (size_t k = 0; k < names.size(); k++) {
+        SCOPED_TRACE(cases[k].what);
+        lmqSave* s = nullptr;
+        ASSERT_EQ(lmqSave_getNew(&s), LMQRV_OK);
+        ASSERT_EQ(lmqSave_bind(s, ctx, names[k].c_str(), (int)names[k].size()), LMQRV_OK);
+        EXPECT_EQ(s->version, 0x00010000);
+        if (cases[k].erase) {
+            ASSERT_EQ(lmqSave_erase(s), LMQRV_OK);
+        }
+        ASSERT_EQ(lmqSave_write(s, "x", 1, 9), LMQRV_OK);
+        EXPECT_EQ(lmqSave_free(&s), LMQRV_OK);
+        EXPECT_EQ(lmqtest::readFile(path(names[k])), cat(kVersionTuple, {1, 'x', 4, 9, 0, 0, 0}));
+        EXPECT_NE(access(path(names[k] + ".tmp").c_str(), F_OK), 0);
+    }
+    lmq_free(&ctx);
 }

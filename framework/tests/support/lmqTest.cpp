@@ -43,10 +43,19 @@ std::string readText(const std::string& path) {
     return std::string(b.begin(), b.end());
 }
 
+/* Test processes run in parallel and share the assets folder beside the
+ * binaries: a file is written under a name of this process's own and renamed
+ * into place, so a reader never sees another process's half-written copy. */
 void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    std::string tmp = path + ".part" + std::to_string(getpid());
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) std::filesystem::remove(tmp, ec);
 }
 
 void writeText(const std::string& path, const std::string& text) {

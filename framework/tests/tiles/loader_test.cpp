@@ -92,6 +92,12 @@ TEST_F(Loader, LoadStartsWithNoTileTypes) {
     EXPECT_EQ(0u, map->pAreas.used);
 }
 
+/* The whole literal, NUL bytes inside included. */
+template <size_t N>
+std::string withNul(const char (&text)[N]) {
+    return std::string(text, N - 1);
+}
+
 struct BadFile {
     const char* text;
     lmqRV rv;
@@ -115,6 +121,74 @@ TEST_F(Loader, MalformedFiles) {
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(c.rv, load(c.text));
+    }
+}
+
+// A size the rest of the file cannot hold (each cell needs a digit and a
+// blank) is refused before anything is reserved; a map entry that fails for
+// any reason leaves the size, the tiles and the reserved capacity as they
+// were. One assert line names the code.
+TEST_F(Loader, FailedMapEntriesLeaveTheMapAsItWas) {
+    ASSERT_EQ(LMQRV_OK, load("map 3 1 7 8 9\n"));
+    const int capacity = map->dataLen;
+    struct Case {
+        std::string text;
+        lmqRV rv;
+    } cases[] = {
+        {"map 16000 16000 0\n", LMQRV_PARSER_ERROR},
+        {"map 4342 434212 10\n", LMQRV_PARSER_ERROR},
+        {"map 46340 46340\n", LMQRV_PARSER_ERROR},
+        {"map 2 2 0 1 2\n", LMQRV_PARSER_ERROR},
+        {"map 2 2 0 1 x 3\n", LMQRV_PARSER_ERROR},
+        {"map 2 2 0 1 2 99999999999\n", LMQRV_PARSER_ERROR},
+        {"map 2 2 0 1 2 33", LMQRV_FILE_EOF_REACHED},
+        {withNul("map 2 2 0 1 \0 3\n"), LMQRV_PARSER_ERROR},
+        {"map -4 2 0 1 2 3 4 5 6 7\n", LMQRV_ARGUMENTS_BAD},
+        {"map 65536 65536 0\n", LMQRV_ARGUMENTS_BAD},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int linesBefore = count(assertLine(c.rv));
+        EXPECT_EQ(c.rv, load(c.text));
+        EXPECT_EQ(linesBefore + 1, count(assertLine(c.rv)));
+        EXPECT_EQ(3, map->widthInTiles);
+        EXPECT_EQ(1, map->heightInTiles);
+        EXPECT_EQ(capacity, map->dataLen) << "nothing reserved for the refused map";
+        EXPECT_EQ((std::vector<int>{7, 8, 9}), tiles());
+    }
+    // The smallest file that holds the cells still loads.
+    ASSERT_EQ(LMQRV_OK, load("map 2 2 0 1 2 3\n"));
+    EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), tiles());
+}
+
+// Type names match a dictionary entry in length and every byte.
+TEST_F(Loader, TypeNamesMatchWholly) {
+    const char* const names[] = {"a type name long enough to make the token buffer grow", "wall"};
+    const int types[] = {7, 5};
+    auto loadNamed = [&](const std::string& text) {
+        std::string name = tiles::writeAsset("map.lmq", text);
+        return lmqTilemap_loadf(map, ctx, name.c_str(), (int)name.size(), names, types, 2);
+    };
+    struct Case {
+        std::string text;
+        lmqRV rv;
+        int type; /* of tile 1 after the load */
+    } cases[] = {
+        {"type wall 1\nmap 1 1 1\n", LMQRV_OK, 5},
+        {withNul("type wall\0zz 1\nmap 1 1 1\n"), LMQRV_PARSER_ERROR, 0},
+        {withNul("type \"wall\0\" 1\nmap 1 1 1\n"), LMQRV_PARSER_ERROR, 0},
+        {"type walls 1\nmap 1 1 1\n", LMQRV_PARSER_ERROR, 0},
+        {"type wal 1\nmap 1 1 1\n", LMQRV_PARSER_ERROR, 0},
+        {"type \"a type name long enough to make the token buffer grow\" 1\ntype wall 2\nmap 1 1 1\n", LMQRV_OK, 7},
+        {"type \"a type name long enough\" 1\nmap 1 1 1\n", LMQRV_PARSER_ERROR, 0},
+        {"type w\\all 1\nmap 1 1 1\n", LMQRV_OK, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.rv, loadNamed(c.text));
+        int type = 0;
+        lmqRV rv = lmqTilemap_getTileType(&type, map, 1);
+        EXPECT_EQ(c.type, rv == LMQRV_OK ? type : 0);
     }
 }
 

@@ -193,12 +193,72 @@ TEST_F(Parser, ManyPropertiesSurviveTheBufferMoving) {
 /* A value that fails after its key grew the buffer must not leave the
    earlier properties pointing into the released block. */
 TEST_F(Parser, FailedPropertyKeepsTheEarlierOnesReadable) {
-    start("obj a 0 0 1 1 [ k , v ] [ a-much-longer-key-that-grows-the-buffer , ");
+    start("area first 0 0 1 1\nobj a 0 0 1 1 [ k , v ] [ a-much-longer-key-that-grows-the-buffer , ");
+    ASSERT_EQ(LMQRV_OK, lmqParser_parseNext(parser));
     EXPECT_EQ(LMQRV_FILE_EOF_REACHED, lmqParser_parseNext(parser));
     int n = 0;
     ASSERT_EQ(LMQRV_OK, lmqParser_getNumProperties(&n, parser));
     ASSERT_EQ(1, n);
     EXPECT_EQ(std::make_pair(std::string("k"), std::string("v")), property(0));
+}
+
+/* Until one entry parsed completely there is nothing to read: a first
+   entry that failed part-way has set some fields but not others. A NUL
+   inside a type name, key or value is refused like any bad token, since the
+   name handed out would silently be a shorter one. */
+TEST_F(Parser, NothingIsReadableUntilAnEntryParsedWhole) {
+    using namespace std::string_literals;
+    struct Case {
+        std::string text;
+        lmqRV rv;
+    } cases[] = {
+        {"obj \"\" 0 0 1 1\n", LMQRV_PARSER_ERROR},
+        {"obj a 0 0 x 1\n", LMQRV_PARSER_ERROR},
+        {"area wall 0 0 8", LMQRV_FILE_EOF_REACHED},
+        {"obj a 0 0 1 1 [ k , v ] [ z , ", LMQRV_FILE_EOF_REACHED},
+        {"obj a\0b 0 0 1 1\n"s, LMQRV_PARSER_BAD_TOKEN},
+        {"area \"wall\0x\" 0 0 1 1\n"s, LMQRV_PARSER_BAD_TOKEN},
+        {"obj a 0 0 1 1 [ k\0ey , v ]\n"s, LMQRV_PARSER_BAD_TOKEN},
+        {"obj a 0 0 1 1 [ key , \0 ]\n"s, LMQRV_PARSER_BAD_TOKEN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        if (parser) lmqParser_free(&parser);
+        start(c.text);
+        EXPECT_EQ(c.rv, lmqParser_parseNext(parser));
+        EXPECT_EQ(c.rv, lmqParser_parseNext(parser)) << "the file is back at the keyword";
+        lmqParserType type;
+        int a, b;
+        char* p = nullptr;
+        char* q = nullptr;
+        EXPECT_EQ(LMQRV_PARSER_NO_OBJECT, lmqParser_getType(&type, parser));
+        EXPECT_EQ(LMQRV_PARSER_NO_OBJECT, lmqParser_getPos(&a, &b, parser));
+        EXPECT_EQ(LMQRV_PARSER_NO_OBJECT, lmqParser_getDimensions(&a, &b, parser));
+        EXPECT_EQ(LMQRV_PARSER_NO_OBJECT, lmqParser_getIngameType(&p, parser));
+        EXPECT_EQ(LMQRV_PARSER_NO_OBJECT, lmqParser_getNumProperties(&a, parser));
+        EXPECT_EQ(LMQRV_PARSER_NO_OBJECT, lmqParser_getProperty(&p, &q, parser, 0));
+        EXPECT_EQ(nullptr, p);
+    }
+    // A NUL refused in a second entry leaves the first one's name whole.
+    lmqParser_free(&parser);
+    start("obj cauldron 1 2 3 4\nobj caul\0dron 0 0 1 1\n"s);
+    ASSERT_EQ(LMQRV_OK, lmqParser_parseNext(parser));
+    EXPECT_EQ(LMQRV_PARSER_BAD_TOKEN, lmqParser_parseNext(parser));
+    EXPECT_EQ("cauldron", typeName());
+}
+
+/* The logger is the parser's before the file opens: calls on a parser whose
+   init failed still write their assert lines. */
+TEST_F(Parser, AFailedInitStillLogsTheNextCalls) {
+    ASSERT_EQ(LMQRV_OK, lmqParser_getNew(&parser));
+    EXPECT_EQ(LMQRV_FILE_NOT_FOUND, lmqParser_init(parser, ctx, "no/such.lmq", 11));
+    const int before = asserts(LMQRV_PARSER_NOT_INITIALIZED);
+    EXPECT_EQ(LMQRV_PARSER_NOT_INITIALIZED, lmqParser_parseNext(parser));
+    EXPECT_EQ(before + 1, asserts(LMQRV_PARSER_NOT_INITIALIZED));
+    EXPECT_EQ("lmqParser_parseNext", tiles::logFunctionsOf("src/lmqParser.cpp").back());
+    lmqParserType type;
+    EXPECT_EQ(LMQRV_PARSER_NO_OBJECT, lmqParser_getType(&type, parser));
+    EXPECT_EQ(1, asserts(LMQRV_PARSER_NO_OBJECT));
 }
 
 TEST_F(Parser, LifecycleChecks) {

@@ -4,9 +4,11 @@
  * stack exactly as they were.
  */
 #include <Lumaq/lmqParser.h>
+#include <Lumaq_int/lmqParser_int.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "tilesTest.h"
 
@@ -153,6 +155,39 @@ TEST_F(Tokenizer, GetStringCases) {
         EXPECT_EQ(4, stackLeft());
         free(buf);
     }
+}
+
+/* The length the parser reads a token by counts every byte stored, a NUL
+   inside the token included, where strlen would stop early. */
+TEST_F(Tokenizer, TokenLengthCountsNulBytesInside) {
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        std::string token;
+    } cases[] = {
+        {"word next"s, "word"s},
+        {"a\0b next"s, "a\0b"s},
+        {"\"x\0 y\" next"s, "x\0 y"s},
+        {"\0 next"s, "\0"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        if (file) lmqFile_free(&file);
+        open(c.text);
+        char* buf = nullptr;
+        int cap = 0, len = -1;
+        ASSERT_EQ(LMQRV_OK, lmqParser_getToken(&buf, &cap, &len, file));
+        EXPECT_EQ(c.token, std::string(buf, (size_t)len));
+        EXPECT_EQ('\0', buf[len]);
+        EXPECT_EQ('n', peek());
+        free(buf);
+    }
+    int len = 0;
+    char* buf = nullptr;
+    int cap = 0;
+    EXPECT_EQ(LMQRV_ARGUMENTS_BAD, lmqParser_getToken(&buf, &cap, nullptr, file));
+    EXPECT_EQ(LMQRV_FILE_EOF_REACHED, lmqParser_getToken(&buf, &cap, &len, file)) << "\"next\" ends the file";
+    free(buf);
 }
 
 TEST_F(Tokenizer, TokenBufferGrowsOneThreeSevenAndIsKept) {

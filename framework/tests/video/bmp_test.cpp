@@ -162,6 +162,12 @@ TEST(Bmp, MalformedFilesGiveTheirCodes) {
         {"top-down", with(22, (uint32_t)-2), LMQRV_TRUE, LMQRV_TEXTURE_INVALID_HEIGHT},
         {"huge", [&] { Bytes b = with(18, 40000); put32(b, 22, 40000); return b; }(), LMQRV_TRUE,
          LMQRV_ALLOC_FAILED},
+        // Sides near 2^31: the byte count overflows 64 signed bits. The
+        // size is refused before the format is looked at or memory asked for.
+        {"largest sides", [&] { Bytes b = with(18, 0x7fffffff); put32(b, 22, 0x7fffffff); return b; }(),
+         LMQRV_TRUE, LMQRV_ALLOC_FAILED},
+        {"largest sides, 32 bits", [&] { Bytes b = with(18, 0x7fffffff); put32(b, 22, 0x7fffffff); b[28] = 32; return b; }(),
+         LMQRV_TRUE, LMQRV_ALLOC_FAILED},
         {"32 bits", with16(28, 32), LMQRV_TRUE, LMQRV_TEXTURE_NOT_BITMAP},
         {"8 bits", with16(28, 8), LMQRV_TRUE, LMQRV_TEXTURE_NOT_BITMAP},
         {"RLE", with(30, 1), LMQRV_TRUE, LMQRV_TEXTURE_NOT_BITMAP},

@@ -24,14 +24,19 @@ LMQ_API lmqRV lmqGif_clean(lmqGifExporter* pCtx);
 
 /* ---- capture (game thread) ---------------------------------------------- */
 LMQ_API lmqRV lmqGif_init(lmqGifExporter* pGif, lmqCtx* pCtx, int width, int height);
-/* len bytes of width x height RGB24 pixels, rows one after the other. */
+/* len bytes of width x height RGB24 pixels, rows one after the other. A
+   frame file that cannot be written whole is removed: LMQRV_FILE_WRITE_ERROR,
+   the frame is not counted. */
 LMQ_API lmqRV lmqGif_storeFrame(lmqGifExporter* pCtx, unsigned char* pData, int len);
 /* pPath stays borrowed until the capture is collected. */
 LMQ_API lmqRV lmqGif_exportImage(lmqGifExporter* pCtx, lmqString* pPath);
 LMQ_API lmqRV lmqGif_exportAnimation(lmqGifExporter* pCtx, lmqString* pPath);
-/* LMQRV_FALSE while the worker writes; collects the capture otherwise. */
+/* LMQRV_FALSE while frames are still stored or the worker writes; collects
+   the capture once the worker has ended. A failed export's code comes
+   instead of LMQRV_TRUE, with its partial file and frame files removed. */
 LMQ_API lmqRV lmqGif_didExport(lmqGifExporter* pCtx);
-/* Collects the capture, blocking until its worker has ended. */
+/* Collects the capture, blocking until its worker has ended; a capture
+   without a worker is given up and its frame files removed. */
 LMQ_API lmqRV lmqGif_waitExport(lmqGifExporter* pCtx);
 
 /* ---- file writers (worker thread) --------------------------------------- */

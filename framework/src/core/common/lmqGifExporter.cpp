@@ -3,15 +3,21 @@
  * starts a capture, stores each frame as a raw file and starts the export;
  * the worker ("Lumaq_gif_thread") writes the GIF89a container around the
  * frames that lmqGifEncoder turns into images. Only threadRV is shared while
- * the worker runs, always through atomic loads and stores.
+ * the worker runs, always through atomic loads and stores. Every write is
+ * checked: an export that cannot write its whole file ends with
+ * LMQRV_FILE_WRITE_ERROR, and an ended capture leaves no frame file behind.
  * Depends on: lmqString, lmq_getLocalPath, lmq_getStateFrameRate,
- * lmq_getTitle, SDL threads, stdio.
+ * lmq_getTitle, SDL threads, stdio and POSIX open.
  */
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -70,6 +76,12 @@ lmqRV lmqGif_clean(lmqGifExporter* pCtx) {
     free(pCtx->pPalette);
     free(pCtx->pData);
     free(pCtx->pLzwBuf);
+    free(pCtx->pFrameBuf);
+    free(pCtx->pColorSlots);
+    free(pCtx->pCodeNodes);
+    free(pCtx->pLastChildren);
+    free(pCtx->pChildCodes);
+    free(pCtx->pAddedSlots);
     lmqGif_freeTriePool(&pCtx->pTries);
     if (pCtx->pOut) fclose(pCtx->pOut);
     memset(pCtx, 0, sizeof(*pCtx));
@@ -117,23 +129,39 @@ lmqRV lmqGif_init(lmqGifExporter* pGif, lmqCtx* pCtx, int width, int height) {
     if (width > LMQ_GIF_MAX_SIDE) return LMQRV_GIF_IMAGE_TOO_LARGE;
     if (height > LMQ_GIF_MAX_SIDE) return LMQRV_GIF_IMAGE_TOO_TALL;
     LMQ_CHECK(lmqGif_prepareBasePath(pGif, pCtx));
+    /* active only once every step succeeded: a half-started capture must
+       not take frames nor be reported as exported */
+    LMQ_CHECK(lmqGif_computeDelay(pGif, pCtx));
+    LMQ_CHECK(lmqGif_borrowTitle(pGif, pCtx));
     pGif->width = width;
     pGif->height = height;
     pGif->frameCount = 0;
     pGif->isActive = 1;
-    LMQ_CHECK(lmqGif_computeDelay(pGif, pCtx));
-    LMQ_CHECK(lmqGif_borrowTitle(pGif, pCtx));
     return LMQRV_OK;
 }
 
 /* ---- storing frames ---------------------------------------------------------- */
 
+/* A frame file that could not be written whole is removed again, so no
+   short frame is ever read back as a finished one. */
 static lmqRV lmqGif_writeFrameFile(const char* pPath, const unsigned char* pData, int len) {
     FILE* pFile = fopen(pPath, "wb");
     if (!pFile) return LMQRV_INTERNAL_ERROR;
-    (void)fwrite(pData, 1, (size_t)len, pFile);
-    fclose(pFile);
-    return LMQRV_OK;
+    int failed = fwrite(pData, 1, (size_t)len, pFile) != (size_t)len;
+    failed |= fclose(pFile) != 0;
+    if (!failed) return LMQRV_OK;
+    remove(pPath);
+    return LMQRV_FILE_WRITE_ERROR;
+}
+
+/* Removes the frame files from number `first` on; a file already gone is
+   no failure. */
+static void lmqGif_dropFrames(lmqGifExporter* pCtx, int first) {
+    if (!pCtx->pBasePath) return;
+    for (int frame = first; frame < pCtx->frameCount; frame++) {
+        if (lmqString_insertNumberAt(pCtx->pBasePath, frame, pCtx->framenameLen) != LMQRV_OK) return;
+        remove(pCtx->pBasePath->self);
+    }
 }
 
 lmqRV lmqGif_storeFrame(lmqGifExporter* pCtx, unsigned char* pData, int len) {
@@ -187,6 +215,8 @@ lmqRV lmqGif_exportAnimation(lmqGifExporter* pCtx, lmqString* pPath) {
 lmqRV lmqGif_didExport(lmqGifExporter* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
     if (!pCtx->isActive) return LMQRV_GIF_OPERATION_NOT_ACTIVE;
+    /* frames are still being stored: threadRV is an earlier export's result */
+    if (!pCtx->hasThread) return LMQRV_FALSE;
     if (lmqGif_loadThreadRV(pCtx) == LMQRV_GIF_THREAD_IS_RUNNING) return LMQRV_FALSE;
     lmqRV rv = lmqGif_waitExport(pCtx);
     return rv == LMQRV_OK ? LMQRV_TRUE : rv;
@@ -202,6 +232,9 @@ lmqRV lmqGif_waitExport(lmqGifExporter* pCtx) {
         pCtx->pThread = NULL;
         pCtx->hasThread = 0;
         rv = (lmqRV)status;
+    } else {
+        /* a capture given up before its export: nobody will read its frames */
+        lmqGif_dropFrames(pCtx, 0);
     }
     pCtx->isActive = 0;
     return rv;
@@ -210,15 +243,33 @@ lmqRV lmqGif_waitExport(lmqGifExporter* pCtx) {
 /* ---- worker ------------------------------------------------------------------------ */
 
 /* The image path as a C text: a borrowed string need not be terminated. */
-static FILE* lmqGif_openOutput(lmqString* pPath) {
-    if (!pPath->self || pPath->len <= 0) return NULL;
+static char* lmqGif_copyPath(const lmqString* pPath) {
     char* pName = (char*)malloc((size_t)pPath->len + 1);
     if (!pName) return NULL;
     memcpy(pName, pPath->self, (size_t)pPath->len);
     pName[pPath->len] = '\0';
-    FILE* pFile = fopen(pName, "wb");
-    free(pName);
+    return pName;
+}
+
+/* Opens the image for writing and tells whether this call created it: only
+   a file of our own making is removed after a failure, never a device or a
+   file that was there before. */
+static FILE* lmqGif_openOutput(const char* pName, int* pCreated) {
+    int fd = open(pName, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    *pCreated = fd >= 0;
+    if (fd < 0 && errno == EEXIST) fd = open(pName, O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return NULL;
+    FILE* pFile = fdopen(fd, "wb");
+    if (!pFile) close(fd);
     return pFile;
+}
+
+/* A buffered write may fail only when the buffer is flushed here. */
+static lmqRV lmqGif_closeOutput(lmqGifExporter* pCtx) {
+    if (!pCtx->pOut) return LMQRV_OK;
+    int failed = fclose(pCtx->pOut) != 0;
+    pCtx->pOut = NULL;
+    return failed ? LMQRV_FILE_WRITE_ERROR : LMQRV_OK;
 }
 
 static lmqRV lmqGif_writeAllFrames(lmqGifExporter* pCtx) {
@@ -232,10 +283,8 @@ static lmqRV lmqGif_writeAllFrames(lmqGifExporter* pCtx) {
     return LMQRV_OK;
 }
 
-static lmqRV lmqGif_writeFile(lmqGifExporter* pCtx) {
-    if (!pCtx->isActive) return LMQRV_GIF_OPERATION_NOT_ACTIVE;
-    if (!pCtx->pImagePath) return LMQRV_GIF_PATH_NOT_SET;
-    pCtx->pOut = lmqGif_openOutput(pCtx->pImagePath);
+static lmqRV lmqGif_writeFile(lmqGifExporter* pCtx, const char* pName, int* pCreated) {
+    pCtx->pOut = lmqGif_openOutput(pName, pCreated);
     if (!pCtx->pOut) return LMQRV_INTERNAL_ERROR;
     LMQ_CHECK(lmqGif_writeHeader(pCtx));
     LMQ_CHECK(lmqGif_writeLogicalDesc(pCtx));
@@ -245,16 +294,38 @@ static lmqRV lmqGif_writeFile(lmqGifExporter* pCtx) {
     return lmqGif_writeTrailer(pCtx);
 }
 
+static lmqRV lmqGif_writeToPath(lmqGifExporter* pCtx, char** ppName, int* pCreated) {
+    const lmqString* pPath = pCtx->pImagePath;
+    if (!pPath) return LMQRV_GIF_PATH_NOT_SET;
+    if (!pPath->self || pPath->len <= 0) return LMQRV_INTERNAL_ERROR;
+    *ppName = lmqGif_copyPath(pPath);
+    if (!*ppName) return LMQRV_ALLOC_FAILED;
+    return lmqGif_writeFile(pCtx, *ppName, pCreated);
+}
+
+/* The file is closed before the result is published, so a game that sees
+   the result can open the finished file at once. A failed export takes its
+   partial file and the frames it did not read with it. */
+static lmqRV lmqGif_export(lmqGifExporter* pCtx) {
+    if (!pCtx->isActive) return LMQRV_GIF_OPERATION_NOT_ACTIVE;
+    pCtx->curFrame = 0;
+    char* pName = NULL;
+    int created = 0;
+    lmqRV rv = lmqGif_writeToPath(pCtx, &pName, &created);
+    lmqRV closed = lmqGif_closeOutput(pCtx);
+    if (rv == LMQRV_OK) rv = closed;
+    if (rv != LMQRV_OK) {
+        if (created) remove(pName);
+        lmqGif_dropFrames(pCtx, pCtx->curFrame);
+    }
+    free(pName);
+    return rv;
+}
+
 int _lmqGif_threadHandler(void* pArg) {
     lmqGifExporter* pCtx = (lmqGifExporter*)pArg;
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
-    lmqRV rv = lmqGif_writeFile(pCtx);
-    /* the file is closed before the result is published, so a game that
-       sees the result can open the finished file at once */
-    if (pCtx->pOut) {
-        fclose(pCtx->pOut);
-        pCtx->pOut = NULL;
-    }
+    lmqRV rv = lmqGif_export(pCtx);
     lmqGif_storeThreadRV(pCtx, rv);
     return rv;
 }
@@ -267,41 +338,38 @@ int _lmqGif_threadHandler(void* pArg) {
         if (!(pCtx)->pOut) return LMQRV_GIF_NOT_INITIALIZED; \
     } while (0)
 
-static void lmqGif_putBytes(lmqGifExporter* pCtx, const void* pBytes, size_t len) {
-    (void)fwrite(pBytes, 1, len, pCtx->pOut);
+lmqRV _lmqGif_putBytes(lmqGifExporter* pCtx, const void* pBytes, size_t len) {
+    if (fwrite(pBytes, 1, len, pCtx->pOut) != len) return LMQRV_FILE_WRITE_ERROR;
+    return LMQRV_OK;
 }
 
-static void lmqGif_putWord(lmqGifExporter* pCtx, int value) {
-    unsigned char bytes[2] = {(unsigned char)(value & 0xff), (unsigned char)((value >> 8) & 0xff)};
-    lmqGif_putBytes(pCtx, bytes, 2);
+static void lmqGif_setWord(unsigned char* pAt, int value) {
+    pAt[0] = (unsigned char)(value & 0xff);
+    pAt[1] = (unsigned char)((value >> 8) & 0xff);
 }
 
 lmqRV lmqGif_writeHeader(lmqGifExporter* pCtx) {
     LMQ_GIF_OUTPUT_GUARD(pCtx);
-    lmqGif_putBytes(pCtx, "GIF89a", 6);
-    return LMQRV_OK;
+    return _lmqGif_putBytes(pCtx, "GIF89a", 6);
 }
 
 lmqRV lmqGif_writeLogicalDesc(lmqGifExporter* pCtx) {
     LMQ_GIF_OUTPUT_GUARD(pCtx);
     if (pCtx->width > LMQ_GIF_MAX_SIDE) return LMQRV_GIF_IMAGE_TOO_LARGE;
     if (pCtx->height > LMQ_GIF_MAX_SIDE) return LMQRV_GIF_IMAGE_TOO_TALL;
-    lmqGif_putWord(pCtx, pCtx->width);
-    lmqGif_putWord(pCtx, pCtx->height);
     /* no global table: every frame carries its own colours */
-    const unsigned char rest[3] = {0x70, 0x00, 0x00};
-    lmqGif_putBytes(pCtx, rest, sizeof(rest));
-    return LMQRV_OK;
+    unsigned char desc[7] = {0, 0, 0, 0, 0x70, 0x00, 0x00};
+    lmqGif_setWord(desc, pCtx->width);
+    lmqGif_setWord(desc + 2, pCtx->height);
+    return _lmqGif_putBytes(pCtx, desc, sizeof(desc));
 }
 
 lmqRV lmqGif_writeNAB(lmqGifExporter* pCtx) {
     LMQ_GIF_OUTPUT_GUARD(pCtx);
-    const unsigned char head[3] = {0x21, 0xff, 0x0b};
-    const unsigned char loop[5] = {0x03, 0x01, 0x00, 0x00, 0x00}; /* loop forever */
-    lmqGif_putBytes(pCtx, head, sizeof(head));
-    lmqGif_putBytes(pCtx, "NETSCAPE2.0", 11);
-    lmqGif_putBytes(pCtx, loop, sizeof(loop));
-    return LMQRV_OK;
+    /* the application name, then one sub-block: loop forever */
+    const unsigned char nab[19] = {0x21, 0xff, 0x0b, 'N', 'E', 'T', 'S', 'C', 'A', 'P',
+                                   'E',  '2',  '.',  '0', 0x03, 0x01, 0x00, 0x00, 0x00};
+    return _lmqGif_putBytes(pCtx, nab, sizeof(nab));
 }
 
 static int lmqGif_textLength(const unsigned char* pText) {
@@ -311,23 +379,20 @@ static int lmqGif_textLength(const unsigned char* pText) {
 lmqRV lmqGif_writeComment(lmqGifExporter* pCtx) {
     LMQ_GIF_OUTPUT_GUARD(pCtx);
     const unsigned char intro[2] = {0x21, 0xfe};
-    lmqGif_putBytes(pCtx, intro, sizeof(intro));
+    LMQ_CHECK(_lmqGif_putBytes(pCtx, intro, sizeof(intro)));
     LMQ_CHECK(lmqGif_writeDataSubBlock(pCtx, (unsigned char*)LMQ_GIF_COMMENT, (int)strlen(LMQ_GIF_COMMENT)));
     LMQ_CHECK(lmqGif_writeDataSubBlock(pCtx, pCtx->pOrg, lmqGif_textLength(pCtx->pOrg)));
     LMQ_CHECK(lmqGif_writeDataSubBlock(pCtx, pCtx->pTitle, lmqGif_textLength(pCtx->pTitle)));
     const unsigned char terminator = 0x00;
-    lmqGif_putBytes(pCtx, &terminator, 1);
-    return LMQRV_OK;
+    return _lmqGif_putBytes(pCtx, &terminator, 1);
 }
 
 lmqRV lmqGif_writeGCE(lmqGifExporter* pCtx) {
     LMQ_GIF_OUTPUT_GUARD(pCtx);
-    const unsigned char head[4] = {0x21, 0xf9, 0x04, 0x00};
-    const unsigned char tail[2] = {0x00, 0x00};
-    lmqGif_putBytes(pCtx, head, sizeof(head));
-    lmqGif_putWord(pCtx, pCtx->animDelay);
-    lmqGif_putBytes(pCtx, tail, sizeof(tail));
-    return LMQRV_OK;
+    /* no disposal, no transparency; the delay; no transparent index */
+    unsigned char gce[8] = {0x21, 0xf9, 0x04, 0x00, 0, 0, 0x00, 0x00};
+    lmqGif_setWord(gce + 4, pCtx->animDelay);
+    return _lmqGif_putBytes(pCtx, gce, sizeof(gce));
 }
 
 lmqRV lmqGif_writeFrame(lmqGifExporter* pCtx) {
@@ -340,6 +405,5 @@ lmqRV lmqGif_writeFrame(lmqGifExporter* pCtx) {
 lmqRV lmqGif_writeTrailer(lmqGifExporter* pCtx) {
     LMQ_GIF_OUTPUT_GUARD(pCtx);
     const unsigned char trailer = 0x3b;
-    lmqGif_putBytes(pCtx, &trailer, 1);
-    return LMQRV_OK;
+    return _lmqGif_putBytes(pCtx, &trailer, 1);
 }

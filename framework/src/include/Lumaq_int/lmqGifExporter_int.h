@@ -50,10 +50,23 @@ struct stLMQGifExporter {
     int lzwBufUsed;
     int lzwBufLen;
     unsigned char* pLzwBuf;
+    /* the encoder's own direct-index tables, pooled like the rest */
+    unsigned char* pFrameBuf;     /* one frame file, read whole */
+    size_t frameBufLen;
+    unsigned short* pColorSlots;  /* per 0xRRGGBB: palette index + 1, 0 when not in the frame */
+    lmqTrie** pCodeNodes;         /* per code: its trie node */
+    lmqTrie** pLastChildren;      /* per code: last node of its children chain */
+    unsigned short* pChildCodes;  /* per code x index: code of the longer string, 0 when none */
+    int* pAddedSlots;             /* pChildCodes slots set since the last reset */
+    int addedCount;
+    int dictRootCount;            /* keys of the root level built by the last reset */
 };
 
 /* Body of the "Lumaq_gif_thread" worker; returns its result. */
 int _lmqGif_threadHandler(void* pArg);
+/* Writes len bytes to the open output: LMQRV_FILE_WRITE_ERROR unless all of
+   them were taken. */
+lmqRV _lmqGif_putBytes(lmqGifExporter* pCtx, const void* pBytes, size_t len);
 /* Empties the node pool and builds the root level of 2^colorBits keys. */
 lmqRV _lmqGif_resetDict(lmqGifExporter* pCtx);
 

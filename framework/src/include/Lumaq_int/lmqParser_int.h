@@ -32,7 +32,12 @@ struct stLMQParser {
     int propsBufLen;
     char** ppProps;        /* two pointers into pPropsBuf per property */
     int propsLen;
+    int hasEntry;          /* an entry was parsed completely since init */
 };
+
+/* lmqParser_getString that also hands out the token's length: a token may
+   hold NUL bytes, so its length is not what strlen says. */
+lmqRV lmqParser_getToken(char** ppStr, int* pStrLen, int* pTokenLen, lmqFile* pFp);
 
 LMQ_EXTERN_C_END
 

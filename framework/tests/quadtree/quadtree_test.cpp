@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -153,6 +154,41 @@ TEST_F(Quadtree, APairIsReportedThenTheWalkContinues) {
         EXPECT_TRUE(p.second == wall || p.second == wall2);
     }
     EXPECT_TRUE(metWall && metWall2);
+}
+
+// Once an operation is done there is no pair to read: get overlapping
+// answers NO_OVERLAP and leaves the out-pointers as they were, however the
+// operation ended.
+TEST_F(Quadtree, AFinishedOperationHasNoPairToRead) {
+    ASSERT_EQ(lmqQuadtree_initRoot(qt, 0, 0, 160, 120, 4, 2), LMQRV_OK);
+    lmqObject* first = box(10, 10, 10, 10);
+    ASSERT_EQ(lmqQuadtree_collideObject(qt, first), LMQRV_QUADTREE_DONE);
+    lmqGroup* emptyGroup = nullptr;
+    ASSERT_EQ(lmqGroup_getNew(&emptyGroup), LMQRV_OK);
+    struct Case {
+        const char* how;
+        std::function<lmqRV()> finish;
+    } cases[] = {
+        {"after reports", [&] { return drain(lmqQuadtree_collideObject(qt, box(15, 15, 10, 10))).empty()
+                                           ? LMQRV_INTERNAL_ERROR : LMQRV_QUADTREE_DONE; }},
+        {"after candidates that do not overlap", [&] { return lmqQuadtree_collideObject(qt, box(40, 10, 4, 4)); }},
+        {"with an object outside the world", [&] { return lmqQuadtree_collideObject(qt, box(500, 500, 4, 4)); }},
+        {"with an empty group", [&] { return lmqQuadtree_collideGroup(qt, emptyGroup); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        // A report leaves a pair to read before each case finishes.
+        lmqRV rv = lmqQuadtree_collideObject(qt, box(12, 12, 4, 4));
+        ASSERT_EQ(rv, LMQRV_QUADTREE_OVERLAPED);
+        drain(rv);
+        ASSERT_EQ(c.finish(), LMQRV_QUADTREE_DONE);
+        lmqObject* a = first;
+        lmqObject* b = first;
+        EXPECT_EQ(lmqQuadtree_getOverlaping(&a, &b, qt), LMQRV_QUADTREE_NO_OVERLAP);
+        EXPECT_EQ(a, first);
+        EXPECT_EQ(b, first);
+    }
+    lmqGroup_free(&emptyGroup);
 }
 
 TEST_F(Quadtree, AnObjectOnTheCentreLivesInFourLeaves) {

@@ -2,6 +2,7 @@
 // revealed at once, scrolling, and the glyphs a draw hands to the painter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -224,6 +225,90 @@ TEST_F(Text, ChecksAndStates) {
     EXPECT_EQ(box->pStr, kept);
     EXPECT_EQ(lmqText_clean(box), LMQRV_OK);
     EXPECT_EQ(box->pStr, nullptr);
+}
+
+// A cleaned box is a fresh box: init, setText and typing work on it again.
+TEST_F(Text, CleanLeavesAFreshBox) {
+    const lmqText fresh = {};
+    struct Case {
+        const char* what;
+        int delay;
+        int doCopy;
+        int steps;  // typing steps before the clean
+    } cases[] = {
+        {"copied, typing", 10, 1, 2},
+        {"copied, revealed at once", 0, 1, 0},
+        {"borrowed, typing", 10, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char buf[] = "two words here";
+        ASSERT_EQ(lmqText_init(box, 4, 5, 5, 2, c.delay, 0, font(), 7), LMQRV_OK);
+        ASSERT_EQ(lmqText_setText(box, buf, (int)strlen(buf), c.doCopy), LMQRV_OK);
+        for (int i = 0; i < c.steps; i++) ASSERT_EQ(lmqText_typeFor(box, 10), LMQRV_OK);
+        ASSERT_EQ(lmqText_clean(box), LMQRV_OK);
+        EXPECT_EQ(memcmp(box, &fresh, sizeof(fresh)), 0);
+
+        ASSERT_EQ(lmqText_init(box, 0, 0, 20, 1, 1, 0, font(), 0), LMQRV_OK);
+        EXPECT_EQ(lmqText_didFinish(box), LMQRV_TRUE);
+        EXPECT_EQ(lmqText_forceFinish(box), LMQRV_TEXT_NOT_SET);
+        set("again");
+        typeAll();
+        EXPECT_EQ(text(), "again");
+        ASSERT_EQ(lmqText_clean(box), LMQRV_OK);
+    }
+}
+
+// Re-init forgets the old text before any setter could re-wrap it: a
+// borrowed buffer is the caller's again the moment init starts.
+TEST_F(Text, ReInitNeverWritesIntoTheForgottenText) {
+    struct Case {
+        const char* what;
+        int firstDelay;   // 0: revealed at once when set
+        int steps;        // typing steps before the re-init
+        int width;        // of the re-init; narrower than the text's lines
+        int delay;        // of the re-init; 0 would reveal a kept text at once
+        int releaseFirst; // the caller reuses its buffer before the re-init
+    } cases[] = {
+        {"revealed, narrower box", 0, 0, 3, 10, 0},
+        {"typing, narrower box", 5, 4, 2, 10, 0},
+        {"revealed, no delay", 0, 0, 3, 0, 0},
+        {"buffer reused by its owner", 0, 0, 3, 0, 1},
+        {"bad width after a text", 0, 0, 0, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<char> buf = {'n', 'e', 'w', ' ', 'c', 'o', 'n', 't', 'e', 'n', 't'};
+        init(20, 2, c.firstDelay);
+        ASSERT_EQ(lmqText_setText(box, buf.data(), (int)buf.size(), 0), LMQRV_OK);
+        for (int i = 0; i < c.steps; i++) ASSERT_EQ(lmqText_typeFor(box, 5), LMQRV_OK);
+        if (c.releaseFirst) std::fill(buf.begin(), buf.end(), ' ');
+        const std::vector<char> before = buf;
+        const lmqRV want = c.width < 1 ? LMQRV_ARGUMENTS_BAD : LMQRV_OK;
+        EXPECT_EQ(lmqText_init(box, 0, 0, c.width, 1, c.delay, 0, font(), 0), want);
+        EXPECT_EQ(buf, before);
+        EXPECT_EQ(lmqText_didFinish(box), LMQRV_TRUE);
+        EXPECT_EQ(lmqText_normalize(box), LMQRV_TEXT_NOT_SET);
+        EXPECT_EQ(buf, before);
+        gDrawn.clear();
+        EXPECT_EQ(lmqText_drawWith(box, anyCtx(), &kPainter), LMQRV_OK);
+        EXPECT_TRUE(gDrawn.empty());
+    }
+}
+
+// The owner frees its buffer, then re-inits the box: nothing may read or
+// write the freed block (AddressSanitizer watches the sanitized run).
+TEST_F(Text, ReInitAfterTheBorrowedBufferIsFreed) {
+    const std::string words = "new content";
+    char* heap = new char[words.size()];
+    memcpy(heap, words.data(), words.size());
+    init(20, 2, 0);
+    ASSERT_EQ(lmqText_setText(box, heap, (int)words.size(), 0), LMQRV_OK);
+    delete[] heap;
+    EXPECT_EQ(lmqText_init(box, 0, 0, 3, 2, 0, 0, font(), 0), LMQRV_OK);
+    EXPECT_EQ(lmqText_didFinish(box), LMQRV_TRUE);
+    set("fresh words");
+    EXPECT_EQ(text(), "fresh\nwords");
 }
 
 TEST_F(Text, DrawsTheVisibleLinesOfTheRevealedText) {
