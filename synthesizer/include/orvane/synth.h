@@ -86,8 +86,8 @@ ORV_API synth_err synth_init(synthCtx **ppCtx, int freq);
 ORV_API synth_err synth_free(synthCtx **ppCtx);
 
 /* Compiling */
-ORV_API synth_err synth_compileSongFromFile(int *pHandle, synthCtx *pCtx, char *pFilename);
-ORV_API synth_err synth_compileSongFromString(int *pHandle, synthCtx *pCtx, char *pString,
+ORV_API synth_err synth_compileSongFromFile(int *pHandle, synthCtx *pCtx, const char *pFilename);
+ORV_API synth_err synth_compileSongFromString(int *pHandle, synthCtx *pCtx, const char *pString,
                                               int length);
 ORV_API synth_err synth_getCompilerErrorString(char **ppError, synthCtx *pCtx);
 
