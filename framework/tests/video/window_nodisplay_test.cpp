@@ -58,7 +58,8 @@ TEST(WindowNoDisplay, VideoStartUpFailureCarriesSdlsReason) {
     expectNamedFailure(SetUp::Windowed, "SDL error: ");
     std::vector<std::string> log = vtest::logTexts();
     for (const std::string& line : log) {
-        if (line.rfind("SDL error: ", 0) == 0) EXPECT_GT(line.size(), std::string("SDL error: ").size());
+        if (line.rfind("SDL error: ", 0) != 0) continue;
+        EXPECT_GT(line.size(), std::string("SDL error: ").size()) << "SDL's reason is missing";
     }
 }
 
