@@ -40,15 +40,24 @@ LMQ_API lmqRV lmqFile_openAsset(lmqFile* pFile, lmqCtx* pCtx, const char* pFilen
 /* Opens "<per-user directory><pFilename>" with an fopen mode ("rb", "r+b",
    "w", ...). */
 LMQ_API lmqRV lmqFile_openLocal(lmqFile* pFile, lmqCtx* pCtx, const char* pFilename, int filenameLen, const char* mode);
+/* Closes the stream (LMQRV_FILE_NOT_OPEN when none is open, as for the
+   calls below). */
 LMQ_API lmqRV lmqFile_close(lmqFile* pCtx);
+/* LMQRV_TRUE while a stream is open, else LMQRV_FALSE. */
 LMQ_API lmqRV lmqFile_isOpen(lmqFile* pCtx);
+/* The full path of the open file, NUL-terminated, borrowed. */
 LMQ_API lmqRV lmqFile_getPath(char** ppPath, lmqFile* pCtx);
+/* Size in bytes and current position. */
 LMQ_API lmqRV lmqFile_getSize(int* pSize, lmqFile* pCtx);
 LMQ_API lmqRV lmqFile_getPos(int* pPos, lmqFile* pCtx);
+/* Truncates the file and reopens it in its mode. */
 LMQ_API lmqRV lmqFile_erase(lmqFile* pCtx);
+/* LMQRV_TRUE once a read has met the end of the file. */
 LMQ_API lmqRV lmqFile_didFinish(lmqFile* pCtx);
+/* Back to the start; seek moves numBytes from the current position. */
 LMQ_API lmqRV lmqFile_rewind(lmqFile* pCtx);
 LMQ_API lmqRV lmqFile_seek(lmqFile* pCtx, int numBytes);
+/* Writes buffered bytes out (LMQRV_INTERNAL_ERROR when that fails). */
 LMQ_API lmqRV lmqFile_flush(lmqFile* pCtx);
 /* Saved positions: push (LMQRV_FILE_MAX_STACK_POS when four are saved),
    pop goes back to the newest one, clearLast drops it without moving. */
