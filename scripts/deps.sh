@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the game and the tests need.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libgl-dev libgtest-dev libbenchmark-dev
-          xvfb xauth imagemagick)
+          xvfb xauth imagemagick clang)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -21,4 +21,5 @@ status=0
 # until the process ends.
 ASAN_OPTIONS=detect_leaks=0 suite build-san || status=1
 suite build || status=1
+bash scripts/test_outside.sh || status=1
 exit "$status"

@@ -12,6 +12,14 @@
  *   answers LMQRV_QUADTREE_OVERLAPED, lmqQuadtree_getOverlaping, handle the
  *   pair, lmqQuadtree_continue; LMQRV_QUADTREE_DONE ends the operation.
  */
+/*
+ * Things to know: a pair can be reported more than once in a frame, and
+ * which object comes first depends on the order of the collide calls
+ * (collide the player before the groups), so guard against counting a
+ * contact twice. A group offers its collide list only: set its collision
+ * quality (lmqGroup_setCollisionQuality), which starts at none. Objects
+ * lead to their owners through lmqObject_getChild.
+ */
 #ifndef LMQ_QUADTREE_H
 #define LMQ_QUADTREE_H
 
