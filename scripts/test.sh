@@ -6,6 +6,8 @@
 #   tsan        the thread tests under ThreadSanitizer (scripts/tsan.sh)
 #   fuzz        every fuzz target for a fixed number of runs (scripts/fuzz.sh)
 #   soak        the game driven by random input for 60 s (scripts/soak.sh)
+#   outside     the libraries installed and used from another project
+#               (scripts/test_outside.sh)
 # The fuzz targets and the soak run go on in the background while the suites
 # run one after the other. Each part's output is kept in build-logs/; the
 # output ends with one line per part, and any failing part fails the run.
@@ -71,6 +73,7 @@ bg soak bash scripts/soak.sh "$soak_secs"
 fg asan+ubsan sanitized
 fg plain plain
 fg tsan bash scripts/tsan.sh
+fg outside bash scripts/test_outside.sh
 # a further part is one more line here: fg NAME COMMAND...
 wait "${bg_pids[@]}"
 

@@ -12,6 +12,9 @@
 
 #include <Lumaq_int/lmqAudioMixer.h>
 
+#include "bench_gbench.h"
+#include "bench_result.h"
+
 namespace {
 
 constexpr int kFrames = 8192;
@@ -77,4 +80,14 @@ BENCHMARK(BM_mixPass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    BenchCollector runs;
+    benchRunAll(argc, argv, runs);
+    const benchmark::BenchmarkReporter::Run* r = runs.find("BM_mixPass");
+    if (!r) return 1;
+    double nsPerFrame = r->GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r->time_unit) * 1e9 / kFrames;
+    double msPerSecond = nsPerFrame * 44100 / 1e6;
+    bool met = benchResult("audio_mix", "one second of 44.1 kHz stereo under 2 ms", msPerSecond < 2.0,
+                           "%.1f ns per frame, %.3f ms per second of sound", nsPerFrame, msPerSecond);
+    return met ? 0 : 1;
+}

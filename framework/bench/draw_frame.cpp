@@ -27,6 +27,7 @@
 
 #include "alloc_count.h"
 #include "bench_scene.h"
+#include "bench_result.h"
 
 namespace {
 
@@ -128,7 +129,7 @@ bool reportFrameTimes(Frame& f) {
     double median = percentile(ms, 0.5);
     printf("frame time over %d frames: median %.3f ms, p90 %.3f ms, worst %.3f ms (goal: median < 2 ms)\n",
            kFrames, median, percentile(ms, 0.9), percentile(ms, 1.0));
-    return median < 2.0;
+    return benchResult("draw_frame", "median under 2 ms", median < 2.0, "frame time median %.3f ms", median);
 }
 
 bool reportAllocations(Frame& f) {
@@ -149,7 +150,8 @@ bool reportAllocations(Frame& f) {
     }
     printf("allocations over %d frames: lumaq %ld (%.1f/frame), raw SDL %ld (%.1f/frame), framework's own %ld\n",
            frames, lumaq, (double)lumaq / frames, raw, (double)raw / frames, lumaq - raw);
-    return lumaq == raw;
+    return benchResult("draw_frame", "0", lumaq == raw, "framework's own allocations over %d frames: %ld", frames,
+                       lumaq - raw);
 }
 
 /* ns per updateBegin + updateEnd + initDraw, the best of `rounds` runs of
@@ -178,7 +180,9 @@ bool reportCounterCalls(Frame& f) {
     printf("counter updateBegin+updateEnd+initDraw: %.1f ns per round of the three over 10^3 rounds, %.1f ns over "
            "10^6 (ratio %.3f)\n",
            small, large, ratio);
-    return large < 1000.0 && small < 1000.0 && ratio > 0.9 && ratio < 1.1;
+    return benchResult("draw_frame", "below 1 us, the same within 10 %",
+                       large < 1000.0 && small < 1000.0 && ratio > 0.9 && ratio < 1.1,
+                       "FPS counter calls %.1f ns per round over 10^3, %.1f ns over 10^6", small, large);
 }
 
 }  // namespace
@@ -187,6 +191,7 @@ int main(int, char** argv) {
     allocCount_preload(argv);
     Frame f;
     setUp(f);
+    /* each prints its RESULT line; the figures are independent */
     bool fast = reportFrameTimes(f);
     bool quiet = reportAllocations(f);
     bool flat = reportCounterCalls(f);

@@ -14,6 +14,9 @@
 
 #include <Lumaq_int/lmqGifExporter_int.h>
 
+#include "bench_gbench.h"
+#include "bench_result.h"
+
 namespace {
 
 void writeFrameFile(const std::string& path, int width, int height, int colors) {
@@ -45,6 +48,8 @@ void BM_EncodeFrame(benchmark::State& state) {
     gif->width = width;
     gif->height = height;
     gif->pOut = fopen("/dev/null", "wb");
+    /* pool sizes after the first frame: later frames must not grow them */
+    long firstNodes = -1, firstBitbuf = -1;
     for (auto _ : state) {
         state.PauseTiming();
         writeFrameFile(base + "0", width, height, colors);
@@ -55,9 +60,14 @@ void BM_EncodeFrame(benchmark::State& state) {
             state.SkipWithError("encoding failed");
             break;
         }
+        if (firstNodes < 0) {
+            firstNodes = gif->pTries.len;
+            firstBitbuf = gif->lzwBufLen;
+        }
     }
     state.counters["trie_nodes"] = gif->pTries.len;
     state.counters["bitbuf_bytes"] = gif->lzwBufLen;
+    state.counters["pool_growth"] = (double)(gif->pTries.len - firstNodes) + (double)(gif->lzwBufLen - firstBitbuf);
     lmqGif_free(&gif);
     remove((base + "0").c_str());
     remove(dir.c_str());
@@ -66,4 +76,19 @@ void BM_EncodeFrame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_EncodeFrame)->Arg(16)->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    BenchCollector runs;
+    benchRunAll(argc, argv, runs);
+    bool met = true;
+    for (const char* colors : {"16", "200"}) {
+        const benchmark::BenchmarkReporter::Run* r = runs.find(std::string("BM_EncodeFrame/") + colors);
+        if (!r) return 1;
+        double us = r->GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r->time_unit) * 1e6;
+        double growth = r->counters.at("pool_growth");
+        met = benchResult("gif_encode", "pools stop growing after the first frame", growth == 0,
+                          "%s colours: %.1f us per 160x120 frame, pools grew by %.0f after the first", colors, us,
+                          growth) && met;
+    }
+    return met ? 0 : 1;
+}

@@ -21,6 +21,7 @@
 
 #include <Lumaq/core/lmqGifExporter_bkend.h>
 
+#include "bench_result.h"
 #include "bench_scene.h"
 
 namespace {
@@ -130,9 +131,12 @@ int main() {
     printf("recording in lmq_drawEnd: %.1f us per frame (median drawEnd %.1f us recording, %.1f us plain; "
            "reference %.0f us)\n",
            recordingUs - plainUs, recordingUs, plainUs, kRecordingReferenceUs);
-    if (exportS > kGoalS) {
-        printf("export goal missed\n");
-        return 1;
-    }
-    return 0;
+    char goal[64];
+    snprintf(goal, sizeof(goal), "<= %.2f s (aim %.2f s)", kGoalS, kAimS);
+    bool met = benchResult("gif_export", goal, exportS <= kGoalS, "600-frame export %.3f s", exportS);
+    snprintf(goal, sizeof(goal), "<= %.0f us", kRecordingReferenceUs);
+    /* the recording cost is reported beside its reference; it varies with the machine's load */
+    benchResult("gif_export", goal, recordingUs - plainUs <= kRecordingReferenceUs,
+                "recording in lmq_drawEnd %.1f us/frame", recordingUs - plainUs);
+    return met ? 0 : 1;
 }

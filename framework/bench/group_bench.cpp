@@ -30,6 +30,7 @@
 
 #include "alloc_count.h"
 #include "bench_scene.h"
+#include "bench_result.h"
 
 /* ---- stand-in services ------------------------------------------------------- */
 
@@ -253,5 +254,7 @@ int main(int, char** argv) {
     own += runReal("top first, sorted", lmqDrawOrder_topFirst, true);
     SDL_DestroyTexture(g_rawBackbuffer);
     benchscene::endScene(g_scene);
-    return own == 0 ? 0 : 1;
+    bool met = benchResult("group_bench", "0", own == 0,
+                           "framework's own allocations over the measured frames of 2,000 sprites: %ld", own);
+    return met ? 0 : 1;
 }

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_result.h"
+
 namespace {
 
 double cpuSeconds() {
@@ -62,8 +64,12 @@ int main() {
     double cpu = cpuSeconds() - cpu0, wall = wallSeconds() - wall0;
     std::printf("cpu %.3f s / wall %.3f s = %.2f %% of one core; %ld update steps, %ld passes\n", cpu, wall,
                 100.0 * cpu / wall, steps, passes);
+    bool cheap = benchResult("idle_loop_cpu", "below 3 %", 100.0 * cpu / wall < 3.0, "%.2f %% of one core",
+                             100.0 * cpu / wall);
+    bool steady = benchResult("idle_loop_cpu", "300 +/- 3", steps >= 297 && steps <= 303,
+                              "%ld update steps in 5 s", steps);
     lmq_free(&ctx);
     std::string cleanup = "rm -rf " + home;
     (void)std::system(cleanup.c_str());
-    return 0;
+    return cheap && steady ? 0 : 1;
 }

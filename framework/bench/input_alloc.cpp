@@ -23,6 +23,7 @@
 
 #include "alloc_count.h"
 #include "bench_scene.h"
+#include "bench_result.h"
 
 namespace {
 
@@ -173,5 +174,8 @@ int main(int, char** argv) {
            c.pressesSeen[5]);
     SDL_JoystickClose(r.pad);
     benchscene::endScene(r.scene);
-    return c.handleEvents == 0 && c.isUpdating == 0 && c.inputUpdate == 0 ? 0 : 1;
+    long own = c.handleEvents + c.isUpdating + c.inputUpdate;
+    bool met = benchResult("input_alloc", "0", own == 0, "allocations in the drain and key update over %d passes: %ld",
+                           kPasses, own);
+    return met ? 0 : 1;
 }

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "alloc_count.h"
+#include "bench_result.h"
 
 namespace {
 
@@ -207,6 +208,15 @@ bool runCase(const Case& c) {
         printf("  goal >= %.0fx (aim %.0fx) %s", c.goal, c.aim, ratio >= c.goal ? "met" : "MISSED");
     printf("  reports/frame %.1f (pairs %.1f)  steady allocations %ld\n",
            (double)treeReports / (kSamples * frames), (double)bruteReports / (kSamples * frames), allocs);
+    if (c.goal > 0) {
+        char goal[64];
+        if (c.aim > c.goal)
+            snprintf(goal, sizeof(goal), ">= %.0fx brute force (aim %.0fx), 0 allocations", c.goal, c.aim);
+        else
+            snprintf(goal, sizeof(goal), ">= %.0fx brute force, 0 allocations", c.goal);
+        benchResult("quadtree", goal, met, "%dx%d %d boxes: %.2fx, %ld allocations", c.width, c.height, c.boxes,
+                    ratio, allocs);
+    }
     return met;
 }
 

@@ -22,6 +22,7 @@
 
 #include "alloc_count.h"
 #include "bench_scene.h"
+#include "bench_result.h"
 
 namespace {
 
@@ -183,13 +184,17 @@ bool reportRatios() {
     }
     printf("\npaired passes (median of per-pair ratios; goal at most 1.15x):\n%-8s %14s %14s %8s\n", "N",
            "lumaq ns/tile", "raw ns/tile", "ratio");
+    double worst = 0;
+    int worstN = 0;
     for (int n : kSizes) {
         double l = 0, r = 0;
         double ratio = pairedRatio(n, &l, &r);
         within = within && ratio <= 1.15;
+        if (ratio > worst) worst = ratio, worstN = n;
         printf("%-8d %14.1f %14.1f %7.3fx%s\n", n, l, r, ratio, ratio <= 1.15 ? "" : "  (above 1.15)");
     }
-    return within;
+    return benchResult("video_tiles", "at most 1.15x", within, "lmq_drawTile against raw SDL, worst %.3fx (N=%d)",
+                       worst, worstN);
 }
 
 void registerInterleaved() {

@@ -343,7 +343,7 @@ static FILE *synthLexer_openReadable(const char *pFilename)
     return pFile;
 }
 
-extern "C" ORV_API synth_err synthLexer_initFromFile(synthLexCtx *pCtx, char *pFilename)
+extern "C" ORV_API synth_err synthLexer_initFromFile(synthLexCtx *pCtx, const char *pFilename)
 {
     if (!pCtx || !pFilename)
         return SYNTH_BAD_PARAM_ERR;
@@ -368,7 +368,7 @@ synth_err synthLexer_checkFile(const char *pFilename)
     return SYNTH_OK;
 }
 
-extern "C" ORV_API synth_err synthLexer_initFromString(synthLexCtx *pCtx, char *pString, int len)
+extern "C" ORV_API synth_err synthLexer_initFromString(synthLexCtx *pCtx, const char *pString, int len)
 {
     if (!pCtx || !pString || len < 1 || pString[len] != '\0')
         return SYNTH_BAD_PARAM_ERR;

@@ -522,7 +522,7 @@ static synth_err synthParser_compileSource(synthAudio *pAudio, synthCtx *pCtx)
 }
 
 extern "C" ORV_API synth_err synthAudio_compileFile(synthAudio *pAudio, synthCtx *pCtx,
-                                                    char *pFilename)
+                                                    const char *pFilename)
 {
     if (!pAudio || !pCtx || !pFilename)
         return SYNTH_BAD_PARAM_ERR;
@@ -536,7 +536,7 @@ extern "C" ORV_API synth_err synthAudio_compileFile(synthAudio *pAudio, synthCtx
 }
 
 extern "C" ORV_API synth_err synthAudio_compileString(synthAudio *pAudio, synthCtx *pCtx,
-                                                      char *pString, int len)
+                                                      const char *pString, int len)
 {
     if (!pAudio || !pCtx || !pString || len <= 0)
         return SYNTH_BAD_PARAM_ERR;
@@ -548,7 +548,7 @@ extern "C" ORV_API synth_err synthAudio_compileString(synthAudio *pAudio, synthC
 }
 
 extern "C" ORV_API synth_err synth_compileSongFromFile(int *pHandle, synthCtx *pCtx,
-                                                       char *pFilename)
+                                                       const char *pFilename)
 {
     if (!pHandle || !pCtx || !pFilename)
         return SYNTH_BAD_PARAM_ERR;
@@ -567,7 +567,7 @@ extern "C" ORV_API synth_err synth_compileSongFromFile(int *pHandle, synthCtx *p
 }
 
 extern "C" ORV_API synth_err synth_compileSongFromString(int *pHandle, synthCtx *pCtx,
-                                                         char *pString, int length)
+                                                         const char *pString, int length)
 {
     /* Every argument is checked before a song record is appended. */
     if (!pHandle || !pCtx || !pString || length <= 0 || pString[length] != '\0')

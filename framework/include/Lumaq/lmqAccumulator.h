@@ -24,10 +24,17 @@ struct stLMQAccumulator {
 
 LMQ_API extern const int sizeofLMQAccumulator;
 
+/* A zeroed, unconfigured accumulator / free it. The context keeps two (the
+   update and draw rates of lmq_setStateFrameRate). */
 LMQ_API lmqRV lmqAccumulator_getNew(lmqAccumulator** ppCtx);
 LMQ_API lmqRV lmqAccumulator_free(lmqAccumulator** ppCtx);
+/* fps steps per second (below 1000, else LMQRV_ACC_FPS_TOO_HIGH), at most
+   maxFrames handed out per fetch. */
 LMQ_API lmqRV lmqAccumulator_setFPS(lmqAccumulator* pCtx, int fps, int maxFrames);
+/* Every step exactly `delay` ms. */
 LMQ_API lmqRV lmqAccumulator_setTime(lmqAccumulator* pCtx, int delay, int maxFrames);
+/* The configured rate; LMQRV_ACC_NOT_INITIALIZED before setFPS or setTime,
+   as for the calls below. */
 LMQ_API lmqRV lmqAccumulator_getFPS(int* pFps, lmqAccumulator* pCtx);
 /* Steps counted so far, without cap and without resetting. */
 LMQ_API lmqRV lmqAccumulator_checkFrames(int* pFrames, lmqAccumulator* pCtx);
@@ -35,6 +42,7 @@ LMQ_API lmqRV lmqAccumulator_checkFrames(int* pFrames, lmqAccumulator* pCtx);
 LMQ_API lmqRV lmqAccumulator_getFrames(int* pFrames, lmqAccumulator* pCtx);
 /* Length in ms of the step counted last. */
 LMQ_API lmqRV lmqAccumulator_getDelay(int* pDelay, lmqAccumulator* pCtx);
+/* Drops the steps counted so far. */
 LMQ_API lmqRV lmqAccumulator_reset(lmqAccumulator* pCtx);
 /* Adds ms and counts at most one step. */
 LMQ_API lmqRV lmqAccumulator_update(lmqAccumulator* pCtx, int ms);

@@ -13,7 +13,10 @@ LMQ_EXTERN_C_BEGIN
 
 /* LMQRV_TRUE when the file starts with "BM", else LMQRV_FALSE. */
 LMQ_API lmqRV lmqVideo_isBmp(lmqFile* pFp, lmqLog* pLog);
-/* New width x height x 4 buffer in *pBuf (the caller frees it); colorKey is 0xRRGGBB. */
+/* Decodes an uncompressed 24-bit bitmap into a new width x height x 4 RGBA
+   buffer in *pBuf, top row first (the caller frees it with free());
+   pixels of colorKey (0xRRGGBB) get alpha 0. LMQRV_TEXTURE_NOT_BITMAP for
+   other bitmaps; failures are logged with pLog. */
 LMQ_API lmqRV lmqVideo_loadFileAsBmp(char** pBuf, int* pWidth, int* pHeight, lmqFile* pFp, lmqLog* pLog,
                                      int colorKey);
 

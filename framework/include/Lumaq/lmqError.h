@@ -155,7 +155,9 @@ typedef enum enLMQError {
     LMQRV_MAX = 141,
 } lmqRV;
 
-/* One message per code, indexed by the code (LMQRV_MAX + 1 entries). */
+/* One message per code, indexed by the code (LMQRV_MAX + 1 entries), e.g.
+   lmqError_dict[rv] for a program's own error text; game.log lines quote
+   the same messages. */
 LMQ_API extern const char* const lmqError_dict[LMQRV_MAX + 1];
 
 LMQ_EXTERN_C_END

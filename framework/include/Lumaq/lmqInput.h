@@ -5,6 +5,13 @@
  * just pressed or just released. Also keeps the pointer position, the analog
  * values per gamepad port and a capture of the next input pressed. Pure
  * code: no SDL, no logging.
+ *
+ * Games use the context's input (lmq_getInput) through the lmq_ key calls
+ * of lumaq.h; the calls here read what those do not: the pointer position
+ * and the analog values. A virtual key reads 0 (no state) until its first
+ * input. Controllers: SDL drops controller events for a window without
+ * focus (a headless window never has it) unless the hint
+ * SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS is "1".
  */
 #ifndef LMQ_INPUT_H
 #define LMQ_INPUT_H
@@ -68,28 +75,54 @@ typedef enum enLMQInputState {
    gamepad inputs (82 to 114), so no two ports share a value. */
 #define LMQ_INPUT_PORT_SPACING 33
 
+/* A zeroed input context / free it (*ppCtx NULL afterwards). The framework
+   context owns one; these are for tools and tests. */
 LMQ_API lmqRV lmqInput_getNew(lmqInput** ppCtx);
 LMQ_API lmqRV lmqInput_free(lmqInput** ppCtx);
+/* Defaults: presses at most 300 ms apart count as a run, sticks and
+   triggers act as buttons beyond 0.3; no keys, no bindings. */
 LMQ_API lmqRV lmqInput_init(lmqInput* pCtx);
 LMQ_API lmqRV lmqInput_clean(lmqInput* pCtx);
+/* Longest gap in ms between presses that still counts them as one run (the
+   count of lmq_getKeyState). */
 LMQ_API lmqRV lmqInput_setMultiDelay(lmqInput* pCtx, unsigned int ms);
+/* How far a stick or trigger must move (0 to 1) to press its button. */
 LMQ_API lmqRV lmqInput_setAxisTrigger(lmqInput* pCtx, float val);
-/* Advances every virtual key one step. */
+/* Advances every virtual key one step (lmq_isUpdating calls it): a press
+   queued since the last step becomes just pressed, then pressed; a release
+   just released, then released. */
 LMQ_API lmqRV lmqInput_update(lmqInput* pCtx);
 /* Drops every binding and puts the pointer at (0, 0); keys stay. */
 LMQ_API lmqRV lmqInput_reset(lmqInput* pCtx);
+/* The component forms of lmq_addVirtualKey, lmq_bindInput and
+   lmq_bindGamepadInput (lumaq.h), with the same codes, not logged. */
 LMQ_API lmqRV lmqInput_addVirtualKey(int* pHandle, lmqInput* pCtx);
 LMQ_API lmqRV lmqInput_bindKey(lmqInput* pCtx, int handle, lmqInputIface key);
 LMQ_API lmqRV lmqInput_bindButton(lmqInput* pCtx, int handle, lmqInputIface button, int port);
+/* The pointer position in backbuffer pixels (the event pump sets it from
+   every mouse motion, converted from window pixels). */
 LMQ_API lmqRV lmqInput_setPointerPosition(lmqInput* pCtx, int x, int y);
 LMQ_API lmqRV lmqInput_getPointerPosition(int* pX, int* pY, lmqInput* pCtx);
+/* A stick's x and y, or a trigger's value in both, of a gamepad port (-1 to
+   1; 0 for a port never seen); analog is lmqController_leftAnalog,
+   _rightAnalog, _leftTrigger or _rightTrigger. */
 LMQ_API lmqRV lmqInput_getGamepadAnalog(float* pX, float* pY, lmqInput* pCtx, int port, lmqInputIface analog);
+/* Feeding input, as the event pump does (and as tests and replays may):
+   an axis value with the stick-as-button presses it implies, and queued
+   presses (lmqInput_justPressed) or releases (lmqInput_justReleased) of
+   keys and gamepad buttons at a millisecond time stamp. */
 LMQ_API lmqRV lmqInput_setGamepadAxis(lmqInput* pCtx, int port, lmqInputIface analogAxis, double val,
                                       unsigned int time);
 LMQ_API lmqRV lmqInput_setKeyState(lmqInput* pCtx, lmqInputIface key, lmqInputState state, unsigned int time);
 LMQ_API lmqRV lmqInput_setButtonState(lmqInput* pCtx, lmqInputIface button, int port, lmqInputState state,
                                       unsigned int time);
+/* The component form of lmq_getKeyState. */
 LMQ_API lmqRV lmqInput_getKeyState(lmqInputState* pState, int* pNum, lmqInput* pCtx, int handle);
+/* Capture of the next input pressed (lmq_getLastPressed does all three):
+   request starts it; getLastPressed answers LMQRV_OPERATION_NOT_ACTIVE
+   without a capture, LMQRV_WAITING until a press, then LMQRV_OK with the
+   input and ends it; getLastPort gives its port (-1 for keys) and keeps it
+   running. */
 LMQ_API lmqRV lmqInput_requestLastPressed(lmqInput* pCtx);
 LMQ_API lmqRV lmqInput_getLastPressed(lmqInputIface* pIface, lmqInput* pCtx);
 LMQ_API lmqRV lmqInput_getLastPort(int* pPort, lmqInput* pCtx);

@@ -19,10 +19,21 @@ typedef enum enLMQLogLevel {
     lmqLog_max = 5
 } lmqLogLevel;
 
+/* A zeroed logger / free it. The context owns one (lmq_getLogger); a game
+   writes its own lines there with lmqLog_simpleLog. */
 LMQ_API lmqRV lmqLog_getNew(lmqLog** ppCtx);
 LMQ_API lmqRV lmqLog_free(lmqLog** ppCtx);
+/* Opens "game.log" in the context's per-user directory, truncated, keeping
+   messages of `level` (lmqLog_debug to lmqLog_error) and above.
+   LMQRV_LOG_INVALID_LEVEL, LMQRV_LOG_ALREADY_INITIALIZED. */
 LMQ_API lmqRV lmqLog_init(lmqLog* pLog, lmqCtx* pCtx, lmqLogLevel level);
+/* Closes the file; the logger may be initialised again. */
 LMQ_API lmqRV lmqLog_clean(lmqLog* pCtx);
+/* Writes one message after the date and time and flushes it. The format
+   knows %d %i %x %X (8 hex digits) %s %*s (at most that many characters)
+   and %c (writes nothing); anything else, "%%" included, ends the message
+   with LMQRV_LOG_UNKNOWN_TOKEN. Add your own "\n". Nothing is written
+   below the minimum level. LMQRV_LOG_NOT_INITIALIZED before init. */
 LMQ_API lmqRV lmqLog_simpleLog(lmqLog* pCtx, lmqLogLevel level, const char* pFmt, ...);
 
 LMQ_EXTERN_C_END

@@ -3,6 +3,12 @@
  * An axis-aligned box with a sub-pixel position, velocity, acceleration and
  * drag, stepped once per fixed update, that can tell on which side it met
  * another box and push the two apart. Needs only the context's step length.
+ *
+ * Units: pixels, pixels per second (velocity), pixels per second squared
+ * (acceleration, drag). Positions are the box's top-left corner. Nothing
+ * here logs. A collision report (quadtree, lmqObject_collide) gives two
+ * objects: lmqObject_getChild leads to the owner (child type 2: an
+ * lmqSprite; tilemap areas carry their area types, 5 and above).
  */
 #ifndef LMQ_OBJECT_H
 #define LMQ_OBJECT_H
@@ -31,11 +37,17 @@ typedef enum enLMQCollision {
     lmqCollision_last = 240
 } lmqCollision;
 
+/* Size of the object record. */
 LMQ_API extern const int sizeofLMQObject;
 
-/* lifecycle */
+/* ---- lifecycle ---- */
+
+/* A zeroed object in *ppCtx (which must be NULL) / free it (NULL after). */
 LMQ_API lmqRV lmqObject_getNew(lmqObject** ppCtx);
 LMQ_API lmqRV lmqObject_free(lmqObject** ppCtx);
+/* A width x height box at (x, y) at rest, owned by pChild of the owner's
+   type (the caller's; 2 is taken by sprites). LMQRV_ARGUMENTS_BAD for a
+   size below 1. Wipes every other field. */
 LMQ_API lmqRV lmqObject_init(lmqObject* pCtx, int x, int y, int width, int height, void* pChild, int type);
 LMQ_API lmqRV lmqObject_clean(lmqObject* pCtx);
 
@@ -57,7 +69,8 @@ LMQ_API lmqRV lmqObject_getVerticalPosition(int* pY, lmqObject* pCtx);
 LMQ_API lmqRV lmqObject_getCenter(int* pX, int* pY, lmqObject* pCtx);
 LMQ_API lmqRV lmqObject_getLastCenter(int* pX, int* pY, lmqObject* pCtx);
 
-/* velocity, acceleration and drag */
+/* velocity, acceleration and drag; a negative drag is LMQRV_NEGATIVE_DRAG
+   and not stored; drag slows an axis only while its acceleration is 0 */
 LMQ_API lmqRV lmqObject_setVelocity(lmqObject* pCtx, double vx, double vy);
 LMQ_API lmqRV lmqObject_setHorizontalVelocity(lmqObject* pCtx, double vx);
 LMQ_API lmqRV lmqObject_setVerticalVelocity(lmqObject* pCtx, double vy);
@@ -77,7 +90,9 @@ LMQ_API lmqRV lmqObject_getDrag(double* pDragX, double* pDragY, lmqObject* pCtx)
 LMQ_API lmqRV lmqObject_getHorizontalDrag(double* pDragX, lmqObject* pCtx);
 LMQ_API lmqRV lmqObject_getVerticalDrag(double* pDragY, lmqObject* pCtx);
 
-/* owner, fixed flag and contact directions */
+/* owner (borrowed), fixed flag (never moved by a separation) and contact
+   directions (lmqCollision bits: this step's in the low nibble, the step
+   before's in the high nibble) */
 LMQ_API lmqRV lmqObject_getChild(void** ppChild, int* pType, lmqObject* pCtx);
 LMQ_API lmqRV lmqObject_setFixed(lmqObject* pCtx);
 LMQ_API lmqRV lmqObject_setMovable(lmqObject* pCtx);
@@ -95,7 +110,10 @@ LMQ_API lmqRV lmqObject_getVerticalDistance(int* pDy, lmqObject* pSelf, lmqObjec
 LMQ_API lmqRV lmqObject_getHorizontalDistanced(double* pDx, lmqObject* pSelf, lmqObject* pOther);
 LMQ_API lmqRV lmqObject_getVerticalDistanced(double* pDy, lmqObject* pSelf, lmqObject* pOther);
 
-/* tests and collision response */
+/* tests and collision response: the predicates answer LMQRV_TRUE or
+   LMQRV_FALSE; collide answers LMQRV_TRUE when the two just came into
+   contact and were pushed apart (a fixed one stays), LMQRV_FALSE when not,
+   LMQRV_OBJECTS_CANT_COLLIDE for two fixed objects */
 LMQ_API lmqRV lmqObject_isPointInside(lmqObject* pCtx, int x, int y);
 LMQ_API lmqRV lmqObject_isOverlaping(lmqObject* pSelf, lmqObject* pOther);
 LMQ_API lmqRV lmqObject_justOverlaped(lmqObject* pSelf, lmqObject* pOther);

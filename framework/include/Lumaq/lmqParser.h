@@ -4,6 +4,17 @@
  * parses one entry at a time and reads it back through the getters. The
  * four token routines read from an open lmqFile and leave it where they
  * found it whenever they fail.
+ *
+ * An object file (read from "assets/" beside the executable) holds entries
+ * like these, every token followed by at least one blank (the file's last
+ * one too: end the file with a newline):
+ *   area <type> <x> <y> <w> <h>
+ *   obj <type> <x> <y> <w> <h> [ <key> , <value> ] [ <key> , <value> ] ...
+ * A name, key or value is one token, or a double-quoted text with blanks.
+ * Loop:
+ *   lmqParser_init(p, ctx, "map_obj.lmq", 11);
+ *   while ((rv = lmqParser_parseNext(p)) == LMQRV_OK) { ...getters... }
+ *   rv == LMQRV_PARSER_FINISHED at the end; other codes are errors, logged.
  */
 #ifndef LMQ_PARSER_H
 #define LMQ_PARSER_H
@@ -31,17 +42,26 @@ LMQ_API lmqRV lmqParser_getString(char** ppStr, int* pStrLen, lmqFile* pFp);
 LMQ_API lmqRV lmqParser_parseString(lmqFile* pFp, const char* pStr, int strLen);
 LMQ_API lmqRV lmqParser_parseInt(int* pVal, lmqFile* pFp);
 
-/* lifecycle */
+/* lifecycle: getNew needs *ppCtx NULL, free releases and NULLs it */
 LMQ_API lmqRV lmqParser_getNew(lmqParser** ppCtx);
 LMQ_API lmqRV lmqParser_free(lmqParser** ppCtx);
+/* Opens the object file from the assets (LMQRV_FILE_NOT_FOUND when missing)
+   and clears the parsed entry; failures are logged in game.log. */
 LMQ_API lmqRV lmqParser_init(lmqParser* pParser, lmqCtx* pCtx, const char* pFilename, int filenameLen);
+/* Back to the file's start and no entry parsed. */
 LMQ_API lmqRV lmqParser_reset(lmqParser* pCtx);
+/* Closes the file and frees the buffers. */
 LMQ_API lmqRV lmqParser_clean(lmqParser* pCtx);
 
-/* entries: LMQRV_PARSER_FINISHED once the file is read */
+/* Parses the next entry: LMQRV_OK, LMQRV_PARSER_FINISHED once the file is
+   read, LMQRV_PARSER_BAD_TOKEN / LMQRV_PARSER_ERROR for a malformed entry
+   (the file stays where the entry began). */
 LMQ_API lmqRV lmqParser_parseNext(lmqParser* pCtx);
 
-/* the last parsed entry; texts stay the parser's until its next parse */
+/* The last parsed entry (LMQRV_PARSER_NO_OBJECT before one): its kind,
+   rectangle, type name and properties. The texts are NUL-terminated and
+   stay the parser's, valid until its next parse, reset, clean or free;
+   copy what you keep. Properties are numbered from 0 in file order. */
 LMQ_API lmqRV lmqParser_getType(lmqParserType* pType, lmqParser* pCtx);
 LMQ_API lmqRV lmqParser_getPos(int* pX, int* pY, lmqParser* pCtx);
 LMQ_API lmqRV lmqParser_getDimensions(int* pWidth, int* pHeight, lmqParser* pCtx);

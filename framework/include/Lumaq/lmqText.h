@@ -34,24 +34,40 @@ typedef struct stLMQText {
     lmqString* pStr;     /* the text, copied or borrowed */
 } lmqText;
 
+/* A zeroed text box in *ppCtx (which must be NULL) / free it. */
 LMQ_API lmqRV lmqText_getNew(lmqText** ppCtx);
 LMQ_API lmqRV lmqText_free(lmqText** ppCtx);
+/* A box at backbuffer pixel (x, y) of maxLines lines of maxWidth
+   characters, revealing one character every `delay` ms (blanks cost
+   nothing; 0 or less shows texts at once), drawn with the font pSset
+   (borrowed) whose tile firstTile is "!". Forgets a text set before. */
 LMQ_API lmqRV lmqText_init(lmqText* pCtx, int x, int y, int maxWidth, int maxLines, int delay, int bindToWorld,
                            lmqSpriteset* pSset, int firstTile);
+/* Drops the text (and its copy). */
 LMQ_API lmqRV lmqText_clean(lmqText* pCtx);
 /* doCopy 0 borrows pStr: wrapping then writes line feeds into the caller's buffer. */
 LMQ_API lmqRV lmqText_setText(lmqText* pCtx, const char* pStr, int len, int doCopy);
+/* Placement, size, speed, render space and font, as in init. */
 LMQ_API lmqRV lmqText_setPosition(lmqText* pCtx, int x, int y);
 LMQ_API lmqRV lmqText_setDimensions(lmqText* pCtx, int maxWidth, int maxLines);
 LMQ_API lmqRV lmqText_setTypingAnimation(lmqText* pCtx, int delay);
 LMQ_API lmqRV lmqText_setRenderSpace(lmqText* pCtx, int bindToWorld);
 LMQ_API lmqRV lmqText_setSpriteset(lmqText* pCtx, lmqSpriteset* pSset, int firstTile);
+/* LMQRV_TRUE once every character is revealed (also without a text), else
+   LMQRV_FALSE. */
 LMQ_API lmqRV lmqText_didFinish(lmqText* pCtx);
+/* Reveals the whole text at once; LMQRV_TEXT_NOT_SET without a text. */
 LMQ_API lmqRV lmqText_forceFinish(lmqText* pCtx);
+/* The character revealed by the last update (for a typing sound);
+   LMQRV_TEXT_NO_CHAR when none was. */
 LMQ_API lmqRV lmqText_getJustRendered(char* pChar, lmqText* pCtx);
+/* Scrolls a finished text one line up or down (LMQRV_OPERATION_ACTIVE
+   while typing, LMQRV_TEXT_NO_MORE_LINES at the ends). normalize wraps the
+   revealed part again (after a size change), breaking at spaces. */
 LMQ_API lmqRV lmqText_moveLineUp(lmqText* pCtx);
 LMQ_API lmqRV lmqText_moveLineDown(lmqText* pCtx);
 LMQ_API lmqRV lmqText_normalize(lmqText* pCtx);
+/* Reveals the characters due in this update step. */
 LMQ_API lmqRV lmqText_update(lmqText* pText, lmqCtx* pCtx);
 /* Screen space only: a box bound to the world answers LMQRV_FUNCTION_NOT_IMPLEMENTED. */
 LMQ_API lmqRV lmqText_draw(lmqText* pText, lmqCtx* pCtx);

@@ -12,6 +12,8 @@
 extern "C" {
 #endif
 
+/* Result codes. The compile errors have texts in
+   synth_getCompilerErrorString; docs/mml.md lists their usual causes. */
 typedef enum enSynthError {
     SYNTH_OK = 0,
     SYNTH_ALREADY_STARTED,

@@ -92,11 +92,16 @@ struct stLMQAudioCtx {
     int numChannels;
 };
 
-/* context and device */
+/* context and device: the framework context owns one (lmq_initAudio makes
+   it, lmq_clean frees it); free closes the device and frees every sound */
 LMQ_API lmqRV lmqAudio_getNew(lmqAudioCtx** ppCtx);
 LMQ_API lmqRV lmqAudio_free(lmqAudioCtx** ppCtx);
+/* Starts SDL audio, the mixer lock, the device (exactly the requested
+   format, opened paused) and the synthesizer; logged. */
 LMQ_API lmqRV lmqAudio_initSubsystem(lmqAudioCtx* pAudio, lmqCtx* pCtx, lmqAudioQuality settings);
+/* Pauses and closes everything, frees all sounds and instances. */
 LMQ_API lmqRV lmqAudio_closeSubSystem(lmqAudioCtx* pCtx);
+/* Unpauses the device when something plays / pauses it. */
 LMQ_API lmqRV lmqAudio_resumeSubsystem(lmqAudioCtx* pCtx);
 LMQ_API lmqRV lmqAudio_pauseSubsystem(lmqAudioCtx* pCtx);
 
@@ -105,7 +110,11 @@ LMQ_API lmqRV lmqAudio_loadAudio(int* pHandle, lmqAudioCtx* pAud, lmqCtx* pCtx,
                                  const char* pFilename, int filenameLen);
 LMQ_API lmqRV lmqAudio_setRepeat(lmqAudioCtx* pCtx, int handle, int pos);
 
-/* playing instances */
+/* playing instances (pooled, owned by the audio context; an instance
+   pointer stays valid until it is stopped or has finished and is reused):
+   play starts one (volume in (0, 1]); stop ends it and sets *ppHnd to NULL;
+   pause keeps its position, resume mixes it again; didHandleFinish answers
+   LMQRV_TRUE once it reached its sound's end. None of them log. */
 LMQ_API lmqRV lmqAudio_playAudio(lmqAudioHandle** ppHnd, lmqAudioCtx* pCtx, int handle, double volume);
 LMQ_API lmqRV lmqAudio_stopAudio(lmqAudioCtx* pCtx, lmqAudioHandle** ppHnd);
 LMQ_API lmqRV lmqAudio_pauseAudio(lmqAudioCtx* pCtx, lmqAudioHandle* pHnd);

@@ -13,6 +13,8 @@ LMQ_EXTERN_C_BEGIN
 
 LMQ_API extern const int sizeofLMQEvent;
 
+/* A zeroed event context / free it (*ppCtx NULL after). The framework
+   context owns one (lmq_getEventCtx); lmq_handleEvents drives it. */
 LMQ_API lmqRV lmqEvent_getNew(lmqEvent** ppCtx);
 LMQ_API lmqRV lmqEvent_free(lmqEvent** ppCtx);
 /* Starts controller support, binds every connected controller and prepares the frame tick. */

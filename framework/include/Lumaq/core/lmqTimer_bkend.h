@@ -18,7 +18,10 @@ struct stLMQTimer {
 
 /* Creates the timer when *ppCtx is NULL; on an existing one only the period changes. */
 LMQ_API lmqRV lmqTimer_init(lmqTimer** ppCtx, int fps);
+/* Frees the timer if there is one and sets *ppCtx to NULL. */
 LMQ_API lmqRV lmqTimer_free(lmqTimer** ppCtx);
+/* One throttle step: sleeps 1 ms while less than one loop period has
+   passed, else takes one period off; never waits longer. */
 LMQ_API lmqRV lmqTimer_wait(lmqTimer* pCtx);
 /* SDL's millisecond tick count. */
 LMQ_API lmqRV lmqTimer_getCurTimeMs(unsigned int* pTime);

@@ -46,9 +46,18 @@ int readMode(lmqVideoCommon* pCom, int index, SDL_DisplayMode* pMode) {
 lmqRV readDisplays(lmqVideoCommon* pCom, const char* pFunc) {
     lmqLog* pLog = pCom->pLog;
     SDL_DisplayMode mode;
-    LMQ_ASSERT_LOG_AS(pLog, pFunc, readMode(pCom, 0, &mode) == 0, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_SDL_AS(pLog, pFunc, readMode(pCom, 0, &mode) == 0, LMQRV_INTERNAL_ERROR);
     /* progress lines of start-up are informative only */
     (void)LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Main display dimensions: %i x %i\n", mode.w, mode.h);
+    /* When no display can be opened SDL falls back to a driver whose display
+       has no size; every window would then be clamped to nothing and refused
+       as too small for the backbuffer, which hides the real reason. */
+    if (mode.w < 1 || mode.h < 1) {
+        (void)LMQ_LOG_ERROR_AS(pLog, pFunc, LMQRV_INTERNAL_ERROR);
+        (void)LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_error, "No usable display: video driver \"%s\" has none\n",
+                                  SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
+        return LMQRV_INTERNAL_ERROR;
+    }
     const lmqVideoModeSource* pSrc = modesOf(pCom);
     int count = pSrc->countModes(pSrc->pUser);
     /* a negative count is SDL reporting an error */
@@ -95,7 +104,7 @@ lmqRV createWindow(lmqVideo* pVideo, const lmqVideoHooks* pHooks, int width, int
     lmqVideoCommon before = *pCom;
     SDL_Window* pWindow = SDL_CreateWindow(pName ? pName : "", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                            clampedW, clampedH, flags | pHooks->windowFlags);
-    LMQ_ASSERT_LOG_AS(pLog, pFunc, pWindow != nullptr, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_SDL_AS(pLog, pFunc, pWindow != nullptr, LMQRV_INTERNAL_ERROR);
     pCom->pSDLWindow = pWindow;
     pCom->bbufWidth = bbufWidth;
     pCom->bbufHeight = bbufHeight;
@@ -218,7 +227,7 @@ lmqRV lmqVideoShared_startVideo(lmqVideo* pVideo, lmqLog* pLog, const char* pFun
     lmqVideoCommon* pCom = lmqVideoShared_common(pVideo);
     pCom->pLog = pLog;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_InitSubSystem(SDL_INIT_VIDEO) == 0, LMQRV_INTERNAL_ERROR);
+        LMQ_ASSERT_SDL_AS(pLog, pFunc, SDL_InitSubSystem(SDL_INIT_VIDEO) == 0, LMQRV_INTERNAL_ERROR);
         pCom->startedVideo = 1;
     }
     lmqRV rv = readDisplays(pCom, pFunc);

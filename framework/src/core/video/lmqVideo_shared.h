@@ -17,6 +17,20 @@
 
 #include <SDL.h>
 #include <Lumaq_int/core/lmqVideo_bkend.h>
+#include <Lumaq_int/lmqLogLine.h>
+
+/* A failed SDL call of start-up or window creation: the error line, then
+ * SDL's own reason on a line of its own, so a missing display or driver is
+ * named in game.log instead of only "Internal error". */
+#define LMQ_ASSERT_SDL_AS(pLog, func, cond, code)                                                      \
+    do {                                                                                                \
+        if (!(cond)) {                                                                                  \
+            lmqRV lmqCode_ = (code);                                                                    \
+            (void)LMQ_LOG_ERROR_AS(pLog, func, lmqCode_);                                               \
+            (void)LMQ_LOG_PROGRESS_AS(pLog, func, lmqLog_error, "SDL error: %s\n", SDL_GetError());     \
+            return lmqCode_;                                                                            \
+        }                                                                                               \
+    } while (0)
 
 /* One definition for every backend: the SDL2 renderer fills pTexture, the
  * OpenGL 3 backend its texture name. */

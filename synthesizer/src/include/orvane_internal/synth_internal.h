@@ -26,8 +26,8 @@ int synth_bytesPerFrame(synthBufMode mode);
 
 /* ---- songs (synth_audio.cpp) ---- */
 ORV_API synth_err synthAudio_init(synthAudio **ppAudio, synthCtx *pCtx);
-ORV_API synth_err synthAudio_compileFile(synthAudio *pAudio, synthCtx *pCtx, char *pFilename);
-ORV_API synth_err synthAudio_compileString(synthAudio *pAudio, synthCtx *pCtx, char *pString,
+ORV_API synth_err synthAudio_compileFile(synthAudio *pAudio, synthCtx *pCtx, const char *pFilename);
+ORV_API synth_err synthAudio_compileString(synthAudio *pAudio, synthCtx *pCtx, const char *pString,
                                            int len);
 ORV_API synth_err synthAudio_getBpm(int *pBpm, synthAudio *pAudio);
 ORV_API synth_err synthAudio_getTimeSignature(int *pTime, synthAudio *pAudio);
@@ -79,8 +79,8 @@ ORV_API synth_err synthVolume_getLinear(int *pVol, synthCtx *pCtx, int ini, int 
 ORV_API synth_err synthVolume_getAmplitude(int *pAmp, synthVolume *pVol, int perc);
 
 /* ---- lexer (synth_lexer.cpp) ---- */
-ORV_API synth_err synthLexer_initFromFile(synthLexCtx *pCtx, char *pFilename);
-ORV_API synth_err synthLexer_initFromString(synthLexCtx *pCtx, char *pString, int len);
+ORV_API synth_err synthLexer_initFromFile(synthLexCtx *pCtx, const char *pFilename);
+ORV_API synth_err synthLexer_initFromString(synthLexCtx *pCtx, const char *pString, int len);
 ORV_API synth_err synthLexer_clear(synthLexCtx *pCtx);
 ORV_API synth_err synthLexer_getToken(synthLexCtx *pCtx);
 ORV_API synth_err synthLexer_lookupToken(synth_token *pToken, synthLexCtx *pCtx);

@@ -103,7 +103,7 @@ typedef struct stSynthList {
 typedef struct stSynthString {
     int len;
     int pos;
-    char *pStr;
+    const char *pStr; /* the caller's text, only read */
 } synthString;
 
 typedef union unSynthSource {

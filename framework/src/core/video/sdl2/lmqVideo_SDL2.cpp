@@ -51,10 +51,10 @@ lmqRV lmqVideo_SDL2_createSurfaces(lmqVideo* pVideo, int vsync) {
     }
     Uint32 flags = kRendererFlags | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     pV->pRenderer = SDL_CreateRenderer(pV->c.pSDLWindow, -1, flags);
-    LMQ_ASSERT_LOG_AS(pLog, pFunc, pV->pRenderer != nullptr, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_SDL_AS(pLog, pFunc, pV->pRenderer != nullptr, LMQRV_INTERNAL_ERROR);
     pV->pBackbuffer = SDL_CreateTexture(pV->pRenderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_TARGET,
                                         pV->c.bbufWidth, pV->c.bbufHeight);
-    LMQ_ASSERT_LOG_AS(pLog, pFunc, pV->pBackbuffer != nullptr, LMQRV_INTERNAL_ERROR);
+    LMQ_ASSERT_SDL_AS(pLog, pFunc, pV->pBackbuffer != nullptr, LMQRV_INTERNAL_ERROR);
     return LMQRV_OK;
 }
 

@@ -16,6 +16,9 @@
 
 #include <orvane/synth.h>
 
+#include "bench_gbench.h"
+#include "bench_result.h"
+
 namespace {
 
 const int kBars = 60;
@@ -109,4 +112,18 @@ void BM_RenderSong(benchmark::State &state)
 
 BENCHMARK(BM_RenderSong)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    BenchCollector runs;
+    benchRunAll(argc, argv, runs);
+    const benchmark::BenchmarkReporter::Run *r = runs.find("BM_RenderSong");
+    if (!r)
+        return 1;
+    double s = r->GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r->time_unit);
+    std::string song = benchSong();
+    double songSeconds = songLength(song) / 44100.0;
+    bool met = benchResult("synth_bench", "at most 120 ms", s <= 0.120,
+                           "%.1f ms per load of a %.0f s song (%.0fx real time)", s * 1e3, songSeconds,
+                           songSeconds / s);
+    return met ? 0 : 1;
+}
