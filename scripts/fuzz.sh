@@ -72,10 +72,9 @@ binary() { [ "$1" = mml ] && echo "$root/build-fuzz/orvane/bin/fuzz_mml" || echo
 seeds() { [ "$1" = mml ] && echo "$root/synthesizer/fuzz/corpus/mml" || echo "$root/framework/fuzz/corpus/$1"; }
 dict() { case "$1" in mml|mml_wave) echo "-dict=$root/synthesizer/fuzz/mml.dict" ;; esac; }
 
-# A long declared size may reserve more address space than it ever touches
-# (a 20-byte tilemap can ask for a 2^31-cell map): only memory really used is
-# limited (rss), so the allocation limit sits far above it.
-common=(-max_len=4096 -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=65536 -print_final_stats=1)
+# One allocation beyond the memory limit is a finding too: a short file must
+# not make a reader ask for gigabytes it can never fill.
+common=(-max_len=4096 -timeout=5 -rss_limit_mb=2048 -print_final_stats=1)
 export ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
