@@ -82,6 +82,10 @@ lmqVideoGL3* gl3(lmqVideo* pVideo) {
     return (lmqVideoGL3*)pVideo;
 }
 
+/* Seams for the tests: a driver that refuses vsync, or reports errors forever. */
+lmqVideoGL3_swapIntervalSetter gSetSwapInterval = SDL_GL_SetSwapInterval;
+lmqVideoGL3_errorReader gGetError = glGetError;
+
 /* The operations whose steps the helpers below are: their lines name them. */
 constexpr const char* kCheckErrorsName = "lmqVideo_GL3_checkErrors";
 constexpr const char* kCompileShaderName = "lmqVideo_GL3_compileShader";
@@ -364,6 +368,16 @@ lmqRV enableBlending(lmqVideoGL3* pCtx) {
     return LMQRV_OK;
 }
 
+/* Some drivers (Xvfb's among them) refuse a swap interval: the window is
+   still good, it only presents without waiting for the display. */
+lmqRV enableVsync(lmqVideoGL3* pCtx) {
+    const char* pFunc = kCreateWindowName;
+    lmqLog* pLog = pCtx->c.pLog;
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Enabling VSYNC...\n"));
+    if (gSetSwapInterval(1) >= 0) return LMQRV_OK;
+    return LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Failed to enable VSYNC, continuing without it\n");
+}
+
 /* GL context, entry points, programs, backbuffer and world matrix for the
    window that the shared rules just made. */
 lmqRV createSurfaces(lmqVideo* pVideo, int vsync) {
@@ -372,10 +386,7 @@ lmqRV createSurfaces(lmqVideo* pVideo, int vsync) {
     lmqLog* pLog = pCtx->c.pLog;
     pCtx->pGLCtx = SDL_GL_CreateContext(pCtx->c.pSDLWindow);
     LMQ_ASSERT_LOG_AS(pLog, pFunc, pCtx->pGLCtx != nullptr, LMQRV_INTERNAL_ERROR);
-    if (vsync) {
-        LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Enabling VSYNC...\n"));
-        LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_GL_SetSwapInterval(1) >= 0, LMQRV_INTERNAL_ERROR);
-    }
+    if (vsync) LMQ_CHECK(enableVsync(pCtx));
     LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_glLoadFunctions());
     LMQ_CHECK(enableBlending(pCtx));
     LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_loadShaders(pCtx));
@@ -408,6 +419,17 @@ void storeBackground(lmqVideo* pVideo, const lmqColor* pColor) {
     pCtx->bgBlue = (float)pColor->blue / 255.0f;
 }
 
+lmqRV uploadTexture(lmqVideoGL3* pCtx, GLuint name, int width, int height, const unsigned char* pPixels,
+                    const char* pFunc) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pPixels);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MAG_FILTER, GL_NEAREST, pFunc));
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MIN_FILTER, GL_NEAREST, pFunc));
+    return LMQRV_OK;
+}
+
 /* Decoded RGBA bytes, top row first, as one nearest-sampled texture. */
 lmqRV lmqVideoGL3_initTexture(lmqVideo* pVideo, stLMQTexture* pTex, int width, int height,
                               const unsigned char* pPixels) {
@@ -419,15 +441,14 @@ lmqRV lmqVideoGL3_initTexture(lmqVideo* pVideo, stLMQTexture* pTex, int width, i
     glGenTextures(1, &name);
     if (name == 0) return LMQRV_INTERNAL_ERROR;
     pTex->texture = name;
-    glBindTexture(GL_TEXTURE_2D, name);
+    /* inside a frame the active unit holds the current batch's texture: the
+       upload must leave it bound there, or the batch is drawn from nothing */
+    GLint boundBefore = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundBefore);
+    lmqRV rv = uploadTexture(pCtx, name, width, height, pPixels, pFunc);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)boundBefore);
     LMQ_GL3_DRAIN(pCtx);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pPixels);
-    LMQ_GL3_DRAIN(pCtx);
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MAG_FILTER, GL_NEAREST, pFunc));
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MIN_FILTER, GL_NEAREST, pFunc));
-    glBindTexture(GL_TEXTURE_2D, 0);
-    LMQ_GL3_DRAIN(pCtx);
-    return LMQRV_OK;
+    return rv;
 }
 
 void lmqVideo_GL3_freeTexture(lmqVideo*, stLMQTexture* pTex) {
@@ -583,8 +604,13 @@ lmqRV drawBackbufferIntoWindow(lmqVideoGL3* pCtx) {
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUseProgram(pCtx->bbProgram);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    /* GL counts the viewport's y from the bottom of the window */
-    glViewport(pCtx->c.scrPosX, pCtx->c.scrPosY, pCtx->c.scrWidth, pCtx->c.scrHeight);
+    /* GL counts the viewport's y from the bottom of the window, the
+       letterbox from its top */
+    int drawableW = 0;
+    int drawableH = 0;
+    SDL_GL_GetDrawableSize(pCtx->c.pSDLWindow, &drawableW, &drawableH);
+    glViewport(pCtx->c.scrPosX, drawableH - pCtx->c.scrPosY - pCtx->c.scrHeight, pCtx->c.scrWidth,
+               pCtx->c.scrHeight);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glActiveTexture(GL_TEXTURE0);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
@@ -632,7 +658,11 @@ lmqRV lmqVideo_GL3_getTextureDimensions(int* pWidth, int* pHeight, stLMQTexture*
 
 lmqRV lmqVideo_GL3_checkErrors(lmqVideoGL3* pCtx) {
     lmqRV rv = LMQRV_OK;
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+    /* a lost context may report an error at every read: stop after as many
+       reads as GL has error kinds, and more */
+    for (int reads = 0; reads < LMQ_GL3_MAX_ERROR_READS; reads++) {
+        GLenum error = gGetError();
+        if (error == GL_NO_ERROR) break;
         (void)logGlError(pCtx->c.pLog, error);
         rv = LMQRV_INTERNAL_ERROR;
     }
@@ -739,4 +769,12 @@ LMQ_API lmqRV lmqVideo_GL3_loadFunctions(lmqVideoFuncs* pCtx) {
     pCtx->lmqVideo_getTexture = lmqVideo_GL3_getTexture;
     pCtx->lmqVideo_getTextureDimensions = lmqVideo_GL3_getTextureDimensions;
     return LMQRV_OK;
+}
+
+void lmqVideo_GL3_setSwapIntervalSetter(lmqVideoGL3_swapIntervalSetter setter) {
+    gSetSwapInterval = setter ? setter : SDL_GL_SetSwapInterval;
+}
+
+void lmqVideo_GL3_setErrorReader(lmqVideoGL3_errorReader reader) {
+    gGetError = reader ? reader : glGetError;
 }
