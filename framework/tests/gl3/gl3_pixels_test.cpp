@@ -5,6 +5,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <Lumaq/lmqSpriteset.h>
 #include <Lumaq/lmqWindow.h>
 #include <Lumaq_int/lmqCtx.h>
@@ -148,5 +150,35 @@ TEST(Gl3Pixels, TranslucentBackgroundBlendsOverTheBlackWindow) {
     EXPECT_NEAR(shown.r, 128, 2);
     EXPECT_EQ(shown.g, 0);
     EXPECT_EQ(shown.b, 0);
+    lmq_free(&ctx);
+}
+
+TEST(Gl3Pixels, TranslucentPictureShowsOverBlackWhateverTheLastFrameLeft) {
+    lmqCtx* ctx = gl3test::newContext(0, 0);
+    struct {
+        int w, h;
+    } windows[] = {{160, 120}, {320, 240}, {161, 121}, {330, 240}};
+    for (const auto& wnd : windows) {
+        vtest::Picture win = gl3test::showScene(ctx, LMQ_VIDEO_GL3, wnd.w, wnd.h, [](lmqCtx* c) {
+            ASSERT_EQ(lmq_setBackground(c, (int)0xffffffffu), LMQRV_OK);
+            drawFrame(c, [] {});
+            ASSERT_EQ(lmq_setBackground(c, (int)0x80FF0000u), LMQRV_OK);
+            drawFrame(c, [] {});
+        });
+        ASSERT_EQ(win.width, wnd.w);
+        int zoom = std::min(wnd.w / 160, wnd.h / 120);
+        int left = (wnd.w - zoom * 160) / 2;
+        int top = (wnd.h - zoom * 120) / 2;
+        for (int y : {top, top + 60 * zoom, top + 120 * zoom - 1}) {
+            for (int x : {left, left + 80 * zoom, left + 160 * zoom - 1}) {
+                Rgb shown = win.at(x, y);
+                EXPECT_NEAR(shown.r, 128, 2) << wnd.w << "x" << wnd.h << " at " << x << "," << y;
+                EXPECT_EQ(shown.g, 0) << wnd.w << "x" << wnd.h << " at " << x << "," << y;
+            }
+        }
+        /* the spare columns and rows stay black */
+        if (left > 0) EXPECT_TRUE(win.at(left - 1, top) == (Rgb{0, 0, 0})) << wnd.w;
+        if (top > 0) EXPECT_TRUE(win.at(left, top - 1) == (Rgb{0, 0, 0})) << wnd.w;
+    }
     lmq_free(&ctx);
 }

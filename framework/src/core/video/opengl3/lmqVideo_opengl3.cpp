@@ -589,28 +589,12 @@ lmqRV lmqVideo_GL3_getBackbufferData(unsigned char*, int*, lmqVideo* pVideo) {
     return LMQRV_FUNCTION_NOT_IMPLEMENTED;
 }
 
-/* The backbuffer texture, one quad over the letterbox of the window. */
-lmqRV drawBackbufferIntoWindow(lmqVideoGL3* pCtx) {
+/* The backbuffer texture as one quad over the viewport. */
+lmqRV drawBackbufferQuad(lmqVideoGL3* pCtx, int viewX, int viewY) {
     const char* pFunc = kDrawEndName;
-    lmqGL_glBindVertexArray(0);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    lmqGL_glUseProgram(0);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    lmqGL_glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    glClear(GL_COLOR_BUFFER_BIT);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUseProgram(pCtx->bbProgram);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    /* GL counts the viewport's y from the bottom of the window, the
-       letterbox from its top */
-    int drawableW = 0;
-    int drawableH = 0;
-    SDL_GL_GetDrawableSize(pCtx->c.pSDLWindow, &drawableW, &drawableH);
-    glViewport(pCtx->c.scrPosX, drawableH - pCtx->c.scrPosY - pCtx->c.scrHeight, pCtx->c.scrWidth,
-               pCtx->c.scrHeight);
+    glViewport(viewX, viewY, pCtx->c.scrWidth, pCtx->c.scrHeight);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glActiveTexture(GL_TEXTURE0);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
@@ -622,6 +606,49 @@ lmqRV drawBackbufferIntoWindow(lmqVideoGL3* pCtx) {
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    return LMQRV_OK;
+}
+
+/* The picture over black: around the letterbox the window is cleared black.
+   A picture that covers the whole window is blended over a zero destination
+   instead, which gives the colours of blending it over the black clear
+   without the cost of clearing every window pixel first. */
+lmqRV drawPictureOverBlack(lmqVideoGL3* pCtx, int viewX, int viewY, int coversWindow) {
+    const char* pFunc = kDrawEndName;
+    if (!coversWindow) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+        glClear(GL_COLOR_BUFFER_BIT);
+        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+        return drawBackbufferQuad(pCtx, viewX, viewY);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    lmqRV rv = drawBackbufferQuad(pCtx, viewX, viewY);
+    /* the tiles of the next frame blend as always, whatever happened here */
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    return rv;
+}
+
+/* The backbuffer texture, one quad over the letterbox of the window. */
+lmqRV drawBackbufferIntoWindow(lmqVideoGL3* pCtx) {
+    const char* pFunc = kDrawEndName;
+    lmqGL_glBindVertexArray(0);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    lmqGL_glUseProgram(0);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    lmqGL_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    /* GL counts the viewport's y from the bottom of the window, the
+       letterbox from its top */
+    int drawableW = 0;
+    int drawableH = 0;
+    SDL_GL_GetDrawableSize(pCtx->c.pSDLWindow, &drawableW, &drawableH);
+    int viewX = pCtx->c.scrPosX;
+    int viewY = drawableH - pCtx->c.scrPosY - pCtx->c.scrHeight;
+    int covers = viewX == 0 && viewY == 0 && pCtx->c.scrWidth == drawableW && pCtx->c.scrHeight == drawableH;
+    LMQ_CHECK(drawPictureOverBlack(pCtx, viewX, viewY, covers));
     lmqGL_glBindVertexArray(0);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUseProgram(0);
