@@ -265,7 +265,11 @@ lmqRV makeBackbufferTexture(lmqVideoGL3* pCtx, int width, int height) {
     LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MIN_FILTER, GL_NEAREST, pFunc));
     LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE, pFunc));
     LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE, pFunc));
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    /* No pixels are given, so the layout named here changes nothing in the
+       picture; Mesa picks the texture's storage to match it, and storage in
+       the window's own blue-first order is what its software rasteriser
+       draws tiles into and copies to the window fastest. */
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glBindTexture(GL_TEXTURE_2D, 0);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
