@@ -434,6 +434,18 @@ lmqRV uploadTexture(lmqVideoGL3* pCtx, GLuint name, int width, int height, const
     return LMQRV_OK;
 }
 
+}  // namespace
+
+int lmqVideoGL3_hasTranslucentTexels(const unsigned char* pPixels, int width, int height) {
+    if (!pPixels) return 0;
+    size_t count = (size_t)width * (size_t)height;
+    for (size_t i = 0; i < count; i++) {
+        unsigned char alpha = pPixels[i * 4 + 3];
+        if (alpha != 0 && alpha != 255) return 1;
+    }
+    return 0;
+}
+
 /* Decoded RGBA bytes, top row first, as one nearest-sampled texture. */
 lmqRV lmqVideoGL3_initTexture(lmqVideo* pVideo, stLMQTexture* pTex, int width, int height,
                               const unsigned char* pPixels) {
@@ -452,8 +464,11 @@ lmqRV lmqVideoGL3_initTexture(lmqVideo* pVideo, stLMQTexture* pTex, int width, i
     lmqRV rv = uploadTexture(pCtx, name, width, height, pPixels, pFunc);
     glBindTexture(GL_TEXTURE_2D, (GLuint)boundBefore);
     LMQ_GL3_DRAIN(pCtx);
+    if (rv == LMQRV_OK && lmqVideoGL3_hasTranslucentTexels(pPixels, width, height)) pCtx->hasTranslucentTexels = 1;
     return rv;
 }
+
+namespace {
 
 void lmqVideo_GL3_freeTexture(lmqVideo*, stLMQTexture* pTex) {
     deleteTexture(&pTex->texture);
@@ -613,24 +628,27 @@ lmqRV drawBackbufferQuad(lmqVideoGL3* pCtx, int viewX, int viewY) {
     return LMQRV_OK;
 }
 
-/* The picture over black: around the letterbox the window is cleared black.
-   A picture that covers the whole window is blended over a zero destination
-   instead, which gives the colours of blending it over the black clear
-   without the cost of clearing every window pixel first. */
-lmqRV drawPictureOverBlack(lmqVideoGL3* pCtx, int viewX, int viewY, int coversWindow) {
+/* Textures hold alpha 0 or 255 only (colour-keyed BMPs), so over an opaque
+   background every backbuffer pixel stays opaque, and blending it over the
+   black window changes no pixel: it only costs a read of every one of them.
+   A texture with texels in between keeps the blend for good. */
+int isPictureOpaque(const lmqVideoGL3* pCtx) {
+    return pCtx->isFrameBgOpaque && !pCtx->hasTranslucentTexels;
+}
+
+/* The picture over the black window: blended, unless blending would change nothing. */
+lmqRV drawPictureOverBlack(lmqVideoGL3* pCtx, int viewX, int viewY) {
     const char* pFunc = kDrawEndName;
-    if (!coversWindow) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-        glClear(GL_COLOR_BUFFER_BIT);
-        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-        return drawBackbufferQuad(pCtx, viewX, viewY);
-    }
-    glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    glClear(GL_COLOR_BUFFER_BIT);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    if (!isPictureOpaque(pCtx)) return drawBackbufferQuad(pCtx, viewX, viewY);
+    glDisable(GL_BLEND);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqRV rv = drawBackbufferQuad(pCtx, viewX, viewY);
     /* the tiles of the next frame blend as always, whatever happened here */
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_BLEND);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     return rv;
 }
@@ -649,10 +667,7 @@ lmqRV drawBackbufferIntoWindow(lmqVideoGL3* pCtx) {
     int drawableW = 0;
     int drawableH = 0;
     SDL_GL_GetDrawableSize(pCtx->c.pSDLWindow, &drawableW, &drawableH);
-    int viewX = pCtx->c.scrPosX;
-    int viewY = drawableH - pCtx->c.scrPosY - pCtx->c.scrHeight;
-    int covers = viewX == 0 && viewY == 0 && pCtx->c.scrWidth == drawableW && pCtx->c.scrHeight == drawableH;
-    LMQ_CHECK(drawPictureOverBlack(pCtx, viewX, viewY, covers));
+    LMQ_CHECK(drawPictureOverBlack(pCtx, pCtx->c.scrPosX, drawableH - pCtx->c.scrPosY - pCtx->c.scrHeight));
     lmqGL_glBindVertexArray(0);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUseProgram(0);

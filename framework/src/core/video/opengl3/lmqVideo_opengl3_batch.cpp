@@ -179,6 +179,8 @@ lmqRV lmqVideo_GL3_drawBegin(lmqVideo* pVideo) {
 
     glClearColor(pCtx->bgRed, pCtx->bgGreen, pCtx->bgBlue, pCtx->bgAlpha);
     LMQ_GL3_DRAIN(pCtx);
+    /* a colour set later in the frame does not change what this clear left */
+    pCtx->isFrameBgOpaque = pCtx->bgAlpha == 1.0f;
     lmqGL_glBindFramebuffer(GL_FRAMEBUFFER, pCtx->bbFbo);
     LMQ_GL3_DRAIN(pCtx);
     glClear(GL_COLOR_BUFFER_BIT);

@@ -52,6 +52,8 @@ typedef struct stLMQVideoGL3 {
     float bgGreen;
     float bgBlue;
     float bgAlpha;
+    int hasTranslucentTexels; /* a loaded texture has alpha other than 0 and 255 */
+    int isFrameBgOpaque;      /* the backbuffer was cleared to an opaque colour */
 } lmqVideoGL3;
 
 enum {
@@ -72,6 +74,12 @@ typedef int (*lmqVideoGL3_swapIntervalSetter)(int interval);
 typedef GLenum (*lmqVideoGL3_errorReader)(void);
 void lmqVideo_GL3_setSwapIntervalSetter(lmqVideoGL3_swapIntervalSetter setter);
 void lmqVideo_GL3_setErrorReader(lmqVideoGL3_errorReader reader);
+
+/* textures: RGBA bytes, top row first, into a new GL texture; whether any
+   alpha byte lies strictly between 0 and 255 */
+lmqRV lmqVideoGL3_initTexture(lmqVideo* pVideo, stLMQTexture* pTex, int width, int height,
+                              const unsigned char* pPixels);
+int lmqVideoGL3_hasTranslucentTexels(const unsigned char* pPixels, int width, int height);
 
 /* programs */
 GLuint lmqVideo_GL3_compileShader(lmqVideoGL3* pCtx, GLenum type, const char* pStr);
