@@ -636,21 +636,46 @@ int isPictureOpaque(const lmqVideoGL3* pCtx) {
     return pCtx->isFrameBgOpaque && !pCtx->hasTranslucentTexels;
 }
 
-/* The picture over the black window: blended, unless blending would change nothing. */
-lmqRV drawPictureOverBlack(lmqVideoGL3* pCtx, int viewX, int viewY) {
+/* How the picture goes over the window's black: blended as over a black
+   clear, unless blending would change nothing. A picture that covers the
+   whole window needs no clear first: drawn unblended it replaces every
+   pixel, and blended with a zero destination factor it gives the colours
+   of blending over black. */
+lmqRV setPictureBlend(lmqVideoGL3* pCtx, int isOpaque, int coversWindow) {
     const char* pFunc = kDrawEndName;
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    glClear(GL_COLOR_BUFFER_BIT);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    if (!isPictureOpaque(pCtx)) return drawBackbufferQuad(pCtx, viewX, viewY);
-    glDisable(GL_BLEND);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    lmqRV rv = drawBackbufferQuad(pCtx, viewX, viewY);
-    /* the tiles of the next frame blend as always, whatever happened here */
+    if (isOpaque) {
+        glDisable(GL_BLEND);
+        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    } else if (coversWindow) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    }
+    return LMQRV_OK;
+}
+
+/* The tiles of the next frame blend as always, whatever happened before. */
+lmqRV restoreTileBlend(lmqVideoGL3* pCtx) {
+    const char* pFunc = kDrawEndName;
     glEnable(GL_BLEND);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    return rv;
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    return LMQRV_OK;
+}
+
+lmqRV drawPictureOverBlack(lmqVideoGL3* pCtx, int viewX, int viewY, int coversWindow) {
+    const char* pFunc = kDrawEndName;
+    if (!coversWindow) {
+        /* the spare rows and columns around the letterbox are black */
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+        glClear(GL_COLOR_BUFFER_BIT);
+        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    }
+    lmqRV rv = setPictureBlend(pCtx, isPictureOpaque(pCtx), coversWindow);
+    if (rv == LMQRV_OK) rv = drawBackbufferQuad(pCtx, viewX, viewY);
+    lmqRV restored = restoreTileBlend(pCtx);
+    return rv != LMQRV_OK ? rv : restored;
 }
 
 /* The backbuffer texture, one quad over the letterbox of the window. */
@@ -667,7 +692,10 @@ lmqRV drawBackbufferIntoWindow(lmqVideoGL3* pCtx) {
     int drawableW = 0;
     int drawableH = 0;
     SDL_GL_GetDrawableSize(pCtx->c.pSDLWindow, &drawableW, &drawableH);
-    LMQ_CHECK(drawPictureOverBlack(pCtx, pCtx->c.scrPosX, drawableH - pCtx->c.scrPosY - pCtx->c.scrHeight));
+    int viewX = pCtx->c.scrPosX;
+    int viewY = drawableH - pCtx->c.scrPosY - pCtx->c.scrHeight;
+    int covers = viewX == 0 && viewY == 0 && pCtx->c.scrWidth == drawableW && pCtx->c.scrHeight == drawableH;
+    LMQ_CHECK(drawPictureOverBlack(pCtx, viewX, viewY, covers));
     lmqGL_glBindVertexArray(0);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUseProgram(0);
