@@ -110,12 +110,18 @@ int countDifferences(const vtest::Picture& a, const vtest::Picture& b, std::stri
     return n;
 }
 
-lmqSpriteset* loadOwnSpriteset(lmqCtx* ctx, const std::string& name, const std::vector<unsigned char>& bmp, int w,
-                               int h, int colorKey) {
+static int loadTextureAsset(lmqCtx* ctx, const std::string& name, const std::vector<unsigned char>& bmp,
+                            int colorKey) {
     vtest::writeAsset(name, bmp);
     std::string file = vtest::asset(name);
     int index = -1;
     EXPECT_EQ(lmq_loadTexture(&index, ctx, file.c_str(), (int)file.size(), colorKey), LMQRV_OK);
+    return index;
+}
+
+lmqSpriteset* loadOwnSpriteset(lmqCtx* ctx, const std::string& name, const std::vector<unsigned char>& bmp, int w,
+                               int h, int colorKey) {
+    int index = loadTextureAsset(ctx, name, bmp, colorKey);
     lmqSpriteset* pSset = nullptr;
     EXPECT_EQ(lmqSpriteset_getNew(&pSset), LMQRV_OK);
     EXPECT_EQ(lmqSpriteset_initCached(pSset, ctx, index, w, h), LMQRV_OK);
@@ -124,10 +130,7 @@ lmqSpriteset* loadOwnSpriteset(lmqCtx* ctx, const std::string& name, const std::
 
 lmqSpriteset* loadSpriteset(lmqCtx* ctx, const std::string& name, const std::vector<unsigned char>& bmp, int w,
                             int h, int colorKey) {
-    vtest::writeAsset(name, bmp);
-    std::string file = vtest::asset(name);
-    int index = -1;
-    EXPECT_EQ(lmq_loadTexture(&index, ctx, file.c_str(), (int)file.size(), colorKey), LMQRV_OK);
+    int index = loadTextureAsset(ctx, name, bmp, colorKey);
     lmqSpriteset* pSset = nullptr;
     EXPECT_EQ(lmq_createSpritesetCached(&pSset, ctx, index, w, h), LMQRV_OK);
     return pSset;

@@ -363,8 +363,9 @@ lmqRV requestContextAttributes(lmqVideo* pVideo) {
     return LMQRV_OK;
 }
 
-lmqRV enableBlending(lmqVideoGL3* pCtx) {
-    const char* pFunc = kCreateWindowName;
+/* Tiles blend by their alpha; drawEnd calls this again after a window pass
+   that blended otherwise, logging under its own name. */
+lmqRV enableBlending(lmqVideoGL3* pCtx, const char* pFunc) {
     glEnable(GL_BLEND);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -392,7 +393,7 @@ lmqRV createSurfaces(lmqVideo* pVideo, int vsync) {
     LMQ_ASSERT_LOG_AS(pLog, pFunc, pCtx->pGLCtx != nullptr, LMQRV_INTERNAL_ERROR);
     if (vsync) LMQ_CHECK(enableVsync(pCtx));
     LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_glLoadFunctions());
-    LMQ_CHECK(enableBlending(pCtx));
+    LMQ_CHECK(enableBlending(pCtx, kCreateWindowName));
     LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_loadShaders(pCtx));
     LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_createBackbuffer(pCtx, pCtx->c.bbufWidth, pCtx->c.bbufHeight));
     LMQ_CHECK(uploadWorldMatrix(pCtx));
@@ -653,16 +654,6 @@ lmqRV setPictureBlend(lmqVideoGL3* pCtx, int isOpaque, int coversWindow) {
     return LMQRV_OK;
 }
 
-/* The tiles of the next frame blend as always, whatever happened before. */
-lmqRV restoreTileBlend(lmqVideoGL3* pCtx) {
-    const char* pFunc = kDrawEndName;
-    glEnable(GL_BLEND);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    return LMQRV_OK;
-}
-
 lmqRV drawPictureOverBlack(lmqVideoGL3* pCtx, int viewX, int viewY, int coversWindow) {
     const char* pFunc = kDrawEndName;
     if (!coversWindow) {
@@ -674,7 +665,8 @@ lmqRV drawPictureOverBlack(lmqVideoGL3* pCtx, int viewX, int viewY, int coversWi
     }
     lmqRV rv = setPictureBlend(pCtx, isPictureOpaque(pCtx), coversWindow);
     if (rv == LMQRV_OK) rv = drawBackbufferQuad(pCtx, viewX, viewY);
-    lmqRV restored = restoreTileBlend(pCtx);
+    /* the tiles of the next frame blend as always, whatever happened before */
+    lmqRV restored = enableBlending(pCtx, kDrawEndName);
     return rv != LMQRV_OK ? rv : restored;
 }
 
