@@ -14,11 +14,16 @@ bash scripts/build.sh || exit 1
 failed=0
 results=$(mktemp) out=$(mktemp)
 trap 'rm -f "$results" "$out"' EXIT
-for prog in video_tiles draw_frame group_bench input_alloc quadtree idle_loop_cpu audio_mix gif_encode gif_export synth_bench; do
+for prog in video_tiles gl3_tiles draw_frame group_bench input_alloc quadtree idle_loop_cpu audio_mix gif_encode gif_export synth_bench; do
   bin="build/bin/$prog"
   [ -x "$bin" ] || { echo "== $prog: not built (Google Benchmark missing?)"; echo "RESULT $prog: not built | goal: - | MISSED" >> "$results"; continue; }
   echo "== $prog"
-  "$bin" | tee "$out"
+  run=("$bin")
+  # the OpenGL programs need an X server with GL: a virtual one when none is set
+  if [ "$prog" = gl3_tiles ] && [ -z "${DISPLAY:-}" ]; then
+    run=(xvfb-run -a -s "-screen 0 1280x1024x24" "$bin")
+  fi
+  "${run[@]}" | tee "$out"
   rc=${PIPESTATUS[0]}
   sed 's/\x1b\[[0-9;]*m//g' "$out" | grep -o 'RESULT .*' >> "$results"
   [ "$rc" -eq 0 ] || { echo "== $prog: missed its goal (exit $rc)"; failed=1; }

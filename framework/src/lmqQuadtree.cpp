@@ -307,6 +307,19 @@ static lmqRV lmqQuadtree_split(lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf) {
     return LMQRV_OK;
 }
 
+/* Writes the first count children onto the stack top in order, keeping
+   each by advancing the top only when its bit is set in touched: no branch
+   on the box's position. Answers how many were kept. */
+static LMQ_QT_INLINE int lmqQuadtree_writeTouched(lmqQuadtree** ppTop, lmqQuadtree* const* ppChildren, unsigned touched,
+                                           int count) {
+    unsigned kept = 0;
+    for (int pos = 0; pos < count; pos++) {
+        ppTop[kept] = ppChildren[pos];
+        kept += touched >> pos & 1u;
+    }
+    return (int)kept;
+}
+
 /* Pushes the children the box touches, nw first, so se is visited first.
    With room for all four, each is written and kept by advancing the top
    only for a touched one: no branch on the box's position. */
@@ -315,18 +328,8 @@ static inline lmqRV lmqQuadtree_pushTouchedChildren(lmqQuadtreeRoot* pRoot, lmqQ
     const unsigned touched = lmqQuadtree_touchedChildren(pNode, pBox);
     lmqQuadtreeStack* pStack = &pRoot->stack;
     if (pStack->len - pStack->pushPos >= lmqQT_max) {
-        lmqQuadtree** ppTop = pStack->ppStack + pStack->pushPos;
-        lmqQuadtree* const* ppChildren = pNode->ppChildren;
-        unsigned kept = 0;
-        ppTop[kept] = ppChildren[lmqQT_nw];
-        kept += touched >> lmqQT_nw & 1u;
-        ppTop[kept] = ppChildren[lmqQT_ne];
-        kept += touched >> lmqQT_ne & 1u;
-        ppTop[kept] = ppChildren[lmqQT_sw];
-        kept += touched >> lmqQT_sw & 1u;
-        ppTop[kept] = ppChildren[lmqQT_se];
-        kept += touched >> lmqQT_se & 1u;
-        pStack->pushPos += (int)kept;
+        pStack->pushPos +=
+            lmqQuadtree_writeTouched(pStack->ppStack + pStack->pushPos, pNode->ppChildren, touched, lmqQT_max);
         return LMQRV_OK;
     }
     for (int pos = 0; pos < lmqQT_max; pos++) {
@@ -479,17 +482,8 @@ static LMQ_QT_INLINE lmqRV lmqQuadtree_descend(lmqQuadtree** ppNext, lmqQuadtree
             if (touched >> pos & 1u) LMQ_CHECK(lmqQuadtree_push(pRoot, ppChildren[pos]));
         }
     } else {
-        /* Each child is written and kept by advancing the top only when
-           touched: no branch on the box's position. */
-        lmqQuadtree** ppTop = pStack->ppStack + pStack->pushPos;
-        unsigned kept = 0;
-        ppTop[kept] = ppChildren[lmqQT_nw];
-        kept += touched >> lmqQT_nw & 1u;
-        ppTop[kept] = ppChildren[lmqQT_ne];
-        kept += touched >> lmqQT_ne & 1u;
-        ppTop[kept] = ppChildren[lmqQT_sw];
-        kept += touched >> lmqQT_sw & 1u;
-        pStack->pushPos += (int)kept;
+        pStack->pushPos +=
+            lmqQuadtree_writeTouched(pStack->ppStack + pStack->pushPos, ppChildren, touched, lmqQT_max - 1);
     }
     *ppNext = ppChildren[last];
     return LMQRV_OK;

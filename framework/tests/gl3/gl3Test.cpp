@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <Lumaq/lmqCamera.h>
 #include <Lumaq/lmqSpriteset.h>
 #include <Lumaq/lmqWindow.h>
 #include <Lumaq_int/lmqCtx.h>
@@ -65,12 +68,69 @@ vtest::Picture readWindow(lmqCtx* ctx) {
     return pic;
 }
 
-lmqSpriteset* loadSpriteset(lmqCtx* ctx, const std::string& name, const std::vector<unsigned char>& bmp, int w,
-                            int h, int colorKey) {
+vtest::Picture readShownWindow(lmqCtx* ctx) {
+    if (ctx->videoFuncs.lmqVideo_getDrawInfo == &lmqVideo_GL3_getDrawInfo) return readWindow(ctx);
+    lmqVideoCommon* pC = lmqVideoShared_common(ctx->pVideo);
+    SDL_Renderer* pRenderer = SDL_GetRenderer(pC->pSDLWindow);
+    vtest::Picture pic;
+    EXPECT_EQ(SDL_GetRendererOutputSize(pRenderer, &pic.width, &pic.height), 0);
+    pic.rgb.resize((size_t)pic.width * pic.height * 3);
+    EXPECT_EQ(SDL_RenderReadPixels(pRenderer, nullptr, SDL_PIXELFORMAT_RGB24, pic.rgb.data(), pic.width * 3), 0)
+        << SDL_GetError();
+    return pic;
+}
+
+vtest::Picture showScene(lmqCtx* ctx, lmqVideoBackend backend, int wndWidth, int wndHeight,
+                         const std::function<void(lmqCtx*)>& scene) {
+    vtest::Picture pic;
+    EXPECT_EQ(lmq_setVideoBackend(ctx, backend), LMQRV_OK);
+    EXPECT_EQ(lmq_initGameWindow(ctx, 160, 120, wndWidth, wndHeight, 0, 0), LMQRV_OK);
+    if (ctx->pVideo && lmqVideoShared_common(ctx->pVideo)->pSDLWindow) {
+        scene(ctx);
+        pic = readShownWindow(ctx);
+    }
+    if (ctx->pVideo) EXPECT_EQ(ctx->videoFuncs.lmqVideo_free(&ctx->pVideo), LMQRV_OK);
+    if (ctx->pCamera) EXPECT_EQ(lmqCamera_free(&ctx->pCamera), LMQRV_OK);
+    return pic;
+}
+
+int countDifferences(const vtest::Picture& a, const vtest::Picture& b, std::string* pWhere) {
+    if (a.width != b.width || a.height != b.height) {
+        *pWhere = "sizes " + std::to_string(a.width) + "x" + std::to_string(a.height) + " and " +
+                  std::to_string(b.width) + "x" + std::to_string(b.height);
+        return std::max(a.width * a.height, b.width * b.height);
+    }
+    int n = 0;
+    for (int y = 0; y < a.height; y++) {
+        for (int x = 0; x < a.width; x++) {
+            if (a.at(x, y) == b.at(x, y)) continue;
+            if (n++ < 4) *pWhere += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+        }
+    }
+    return n;
+}
+
+static int loadTextureAsset(lmqCtx* ctx, const std::string& name, const std::vector<unsigned char>& bmp,
+                            int colorKey) {
     vtest::writeAsset(name, bmp);
     std::string file = vtest::asset(name);
     int index = -1;
     EXPECT_EQ(lmq_loadTexture(&index, ctx, file.c_str(), (int)file.size(), colorKey), LMQRV_OK);
+    return index;
+}
+
+lmqSpriteset* loadOwnSpriteset(lmqCtx* ctx, const std::string& name, const std::vector<unsigned char>& bmp, int w,
+                               int h, int colorKey) {
+    int index = loadTextureAsset(ctx, name, bmp, colorKey);
+    lmqSpriteset* pSset = nullptr;
+    EXPECT_EQ(lmqSpriteset_getNew(&pSset), LMQRV_OK);
+    EXPECT_EQ(lmqSpriteset_initCached(pSset, ctx, index, w, h), LMQRV_OK);
+    return pSset;
+}
+
+lmqSpriteset* loadSpriteset(lmqCtx* ctx, const std::string& name, const std::vector<unsigned char>& bmp, int w,
+                            int h, int colorKey) {
+    int index = loadTextureAsset(ctx, name, bmp, colorKey);
     lmqSpriteset* pSset = nullptr;
     EXPECT_EQ(lmq_createSpritesetCached(&pSset, ctx, index, w, h), LMQRV_OK);
     return pSset;

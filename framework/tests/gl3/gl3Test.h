@@ -6,6 +6,7 @@
 #ifndef LMQ_GL3_TEST_H
 #define LMQ_GL3_TEST_H
 
+#include <functional>
 #include <string>
 
 #include "../../src/core/video/opengl3/lmqVideo_opengl3_int.h"
@@ -23,6 +24,24 @@ vtest::Picture readBackbuffer(lmqCtx* ctx);
    buffer, which Mesa's software drivers keep across a swap (reading the
    front buffer gives nothing under Xvfb). */
 vtest::Picture readWindow(lmqCtx* ctx);
+
+/* The window of either backend after its last frame, top row first: the
+   SDL2 backend's through its renderer, the OpenGL 3 backend's as readWindow. */
+vtest::Picture readShownWindow(lmqCtx* ctx);
+/* Opens a window of the given size over a 160 x 120 backbuffer on the
+   backend, runs the scene (its frames and textures), reads the window and
+   closes the video object again, so one context can show the same scene on
+   both backends. */
+vtest::Picture showScene(lmqCtx* ctx, lmqVideoBackend backend, int wndWidth, int wndHeight,
+                         const std::function<void(lmqCtx*)>& scene);
+/* Pixels that differ between two pictures of one size (all of them when the
+   sizes differ); the first few are described in *pWhere. */
+int countDifferences(const vtest::Picture& a, const vtest::Picture& b, std::string* pWhere);
+
+/* A spriteset of the scene's own (freed by the caller with lmqSpriteset_free)
+   of w x h tiles over a freshly loaded BMP fixture. */
+lmqSpriteset* loadOwnSpriteset(lmqCtx* ctx, const std::string& name, const std::vector<unsigned char>& bmp, int w,
+                               int h, int colorKey = 0xff00ff);
 
 /* A spriteset of w x h tiles over a freshly loaded BMP fixture. */
 lmqSpriteset* loadSpriteset(lmqCtx* ctx, const std::string& name, const std::vector<unsigned char>& bmp, int w,

@@ -5,6 +5,8 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <Lumaq/lmqSpriteset.h>
 #include <Lumaq/lmqWindow.h>
 #include <Lumaq_int/lmqCtx.h>
@@ -148,5 +150,89 @@ TEST(Gl3Pixels, TranslucentBackgroundBlendsOverTheBlackWindow) {
     EXPECT_NEAR(shown.r, 128, 2);
     EXPECT_EQ(shown.g, 0);
     EXPECT_EQ(shown.b, 0);
+    lmq_free(&ctx);
+}
+
+TEST(Gl3Pixels, BackgroundChangedDuringAFrameShowsFromTheNextFrame) {
+    lmqCtx* ctx = gl3test::newContext(160, 120);
+    ASSERT_EQ(lmq_setBackground(ctx, (int)0x80FF0000u), LMQRV_OK);
+    drawFrame(ctx, [&] { ASSERT_EQ(lmq_setBackground(ctx, (int)0xff00ff00u), LMQRV_OK); });
+    Rgb shown = gl3test::readWindow(ctx).at(80, 60);
+    /* this frame was cleared half-transparent red, shown over black */
+    EXPECT_NEAR(shown.r, 128, 2);
+    EXPECT_EQ(shown.g, 0);
+    drawFrame(ctx, [] {});
+    EXPECT_TRUE(gl3test::readWindow(ctx).at(80, 60) == (Rgb{0, 255, 0}));
+    lmq_free(&ctx);
+}
+
+TEST(Gl3Pixels, TranslucentPictureShowsOverBlackWhateverTheLastFrameLeft) {
+    lmqCtx* ctx = gl3test::newContext(0, 0);
+    struct {
+        int w, h;
+    } windows[] = {{160, 120}, {320, 240}, {161, 121}, {330, 240}};
+    for (const auto& wnd : windows) {
+        vtest::Picture win = gl3test::showScene(ctx, LMQ_VIDEO_GL3, wnd.w, wnd.h, [](lmqCtx* c) {
+            ASSERT_EQ(lmq_setBackground(c, (int)0xffffffffu), LMQRV_OK);
+            drawFrame(c, [] {});
+            ASSERT_EQ(lmq_setBackground(c, (int)0x80FF0000u), LMQRV_OK);
+            drawFrame(c, [] {});
+        });
+        ASSERT_EQ(win.width, wnd.w);
+        int zoom = std::min(wnd.w / 160, wnd.h / 120);
+        int left = (wnd.w - zoom * 160) / 2;
+        int top = (wnd.h - zoom * 120) / 2;
+        for (int y : {top, top + 60 * zoom, top + 120 * zoom - 1}) {
+            for (int x : {left, left + 80 * zoom, left + 160 * zoom - 1}) {
+                Rgb shown = win.at(x, y);
+                EXPECT_NEAR(shown.r, 128, 2) << wnd.w << "x" << wnd.h << " at " << x << "," << y;
+                EXPECT_EQ(shown.g, 0) << wnd.w << "x" << wnd.h << " at " << x << "," << y;
+            }
+        }
+        /* the spare columns and rows stay black */
+        if (left > 0) {
+            EXPECT_TRUE(win.at(left - 1, top) == (Rgb{0, 0, 0})) << wnd.w;
+        }
+        if (top > 0) {
+            EXPECT_TRUE(win.at(left, top - 1) == (Rgb{0, 0, 0})) << wnd.w;
+        }
+    }
+    lmq_free(&ctx);
+}
+
+TEST(Gl3Pixels, TexelsBetweenOpaqueAndClearAreTold) {
+    struct {
+        std::vector<unsigned char> alphas;
+        int translucent;
+    } cases[] = {{{0, 255, 255, 0}, 0}, {{255, 255, 255, 255}, 0}, {{255, 128, 255, 255}, 1},
+                 {{0, 0, 0, 1}, 1},     {{254, 255, 0, 0}, 1}};
+    for (const auto& c : cases) {
+        std::vector<unsigned char> rgba;
+        for (unsigned char a : c.alphas) rgba.insert(rgba.end(), {10, 20, 30, a});
+        EXPECT_EQ(lmqVideoGL3_hasTranslucentTexels(rgba.data(), 2, 2), c.translucent) << (int)c.alphas[1];
+    }
+    EXPECT_EQ(lmqVideoGL3_hasTranslucentTexels(nullptr, 2, 2), 0);
+}
+
+TEST(Gl3Pixels, TranslucentTexelsKeepTheWindowBlendOverAnOpaqueBackground) {
+    lmqCtx* ctx = gl3test::newContext(160, 120);
+    lmqVideoGL3* pV = gl3test::videoOf(ctx);
+    /* half-covering white: the backbuffer keeps less than full alpha there */
+    std::vector<unsigned char> rgba;
+    for (int i = 0; i < 16 * 16; i++) rgba.insert(rgba.end(), {255, 255, 255, 128});
+    stLMQTexture tex = {};
+    ASSERT_EQ(lmqVideoGL3_initTexture(pV, &tex, 16, 16, rgba.data()), LMQRV_OK);
+    EXPECT_EQ(pV->hasTranslucentTexels, 1);
+    lmqSpriteset sset = {&tex, 16, 16, 16, 16, 1, 1, 1};
+    drawFrame(ctx, [&] { ASSERT_EQ(lmq_drawTile(ctx, &sset, 0, 0, 0, 0), LMQRV_OK); });
+    Rgb inBackbuffer = gl3test::readBackbuffer(ctx).at(5, 5);
+    Rgb shown = gl3test::readWindow(ctx).at(5, 5);
+    /* 255 x 0.5 in the backbuffer, whose alpha is 0.5 x 0.5 + 1 x 0.5: 128 x 0.75 shown */
+    EXPECT_NEAR(inBackbuffer.r, 128, 2);
+    EXPECT_NEAR(shown.r, 96, 3);
+    EXPECT_NEAR(shown.b, 96, 3);
+    /* the opaque background next to it shows as it is */
+    EXPECT_TRUE(gl3test::readWindow(ctx).at(40, 40) == (Rgb{0, 0, 0}));
+    glDeleteTextures(1, &tex.texture);
     lmq_free(&ctx);
 }

@@ -6,6 +6,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <Lumaq/lmqCamera.h>
 #include <Lumaq/lmqSpriteset.h>
 #include <Lumaq/lmqWindow.h>
 #include <Lumaq_int/lmqCtx.h>
@@ -186,6 +187,73 @@ TEST(Gl3Window, DrainLogsEveryPendingErrorOnce) {
     EXPECT_EQ(countContaining(log, "OpenGL error: An unacceptable value"), 2);
     EXPECT_EQ(countContaining(log, "Assert failed with code 7 "), 2); /* backend and context */
     EXPECT_EQ(lmq_drawBegin(ctx), LMQRV_OK);
+    lmq_free(&ctx);
+}
+
+static int gErrorReads = 0;
+
+/* A lost context: an error at every read, as long as anyone keeps asking. */
+static GLenum endlessErrors() {
+    gErrorReads++;
+    return gErrorReads <= 100000 ? GL_INVALID_OPERATION : GL_NO_ERROR;
+}
+
+TEST(Gl3Window, DrainStopsReadingAQueueThatNeverEmpties) {
+    lmqCtx* ctx = gl3test::newContext();
+    lmqVideoGL3* pV = gl3test::videoOf(ctx);
+    size_t before = vtest::logTexts().size();
+    lmqVideo_GL3_setErrorReader(endlessErrors);
+    EXPECT_EQ(lmqVideo_GL3_checkErrors(pV), LMQRV_INTERNAL_ERROR);
+    lmqVideo_GL3_setErrorReader(nullptr);
+    EXPECT_EQ(gErrorReads, LMQ_GL3_MAX_ERROR_READS);
+    std::vector<std::string> log = vtest::logTexts();
+    ASSERT_EQ(log.size(), before + LMQ_GL3_MAX_ERROR_READS);
+    EXPECT_EQ(log.back(), "OpenGL error: The specified operation is not allowed in the current state.");
+    /* GL's own queue is untouched and the next frame is fine */
+    EXPECT_EQ(lmqVideo_GL3_checkErrors(pV), LMQRV_OK);
+    EXPECT_EQ(lmq_drawBegin(ctx), LMQRV_OK);
+    EXPECT_EQ(lmq_drawEnd(ctx), LMQRV_OK);
+    lmq_free(&ctx);
+}
+
+static int refuseSwapInterval(int) {
+    return -1;
+}
+
+static int acceptSwapInterval(int) {
+    return 0;
+}
+
+TEST(Gl3Window, VsyncTheDriverRefusesLeavesAWorkingWindow) {
+    lmqCtx* ctx = gl3test::newContext(0, 0);
+    const char kRefused[] = "Failed to enable VSYNC, continuing without it";
+    struct {
+        lmqVideoGL3_swapIntervalSetter setter;
+        int vsync;
+        int enabling, refused;
+    } cases[] = {{refuseSwapInterval, 1, 1, 1}, {acceptSwapInterval, 1, 1, 0}, {refuseSwapInterval, 0, 0, 0}};
+    for (const auto& c : cases) {
+        std::vector<std::string> before = vtest::logTexts();
+        lmqVideo_GL3_setSwapIntervalSetter(c.setter);
+        EXPECT_EQ(lmq_initGameWindow(ctx, 160, 120, 320, 240, 0, c.vsync), LMQRV_OK);
+        lmqVideo_GL3_setSwapIntervalSetter(nullptr);
+        lmqVideoGL3* pV = gl3test::videoOf(ctx);
+        ASSERT_NE(pV, nullptr);
+        EXPECT_NE(pV->bbFbo, 0u);
+        EXPECT_EQ(lmq_drawBegin(ctx), LMQRV_OK);
+        EXPECT_EQ(lmq_drawEnd(ctx), LMQRV_OK);
+        std::vector<std::string> after = vtest::logTexts();
+        EXPECT_EQ(vtest::countLines(after, "Enabling VSYNC...") - vtest::countLines(before, "Enabling VSYNC..."),
+                  c.enabling);
+        EXPECT_EQ(vtest::countLines(after, kRefused) - vtest::countLines(before, kRefused), c.refused);
+        EXPECT_EQ(countContaining(after, "Assert failed"), 0);
+        ASSERT_EQ(ctx->videoFuncs.lmqVideo_free(&ctx->pVideo), LMQRV_OK);
+        ASSERT_EQ(lmqCamera_free(&ctx->pCamera), LMQRV_OK);
+    }
+    /* this machine's own driver, whatever it answers */
+    EXPECT_EQ(lmq_initGameWindow(ctx, 160, 120, 320, 240, 0, 1), LMQRV_OK);
+    EXPECT_EQ(lmq_drawBegin(ctx), LMQRV_OK);
+    EXPECT_EQ(lmq_drawEnd(ctx), LMQRV_OK);
     lmq_free(&ctx);
 }
 

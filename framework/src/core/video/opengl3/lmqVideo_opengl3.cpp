@@ -82,6 +82,10 @@ lmqVideoGL3* gl3(lmqVideo* pVideo) {
     return (lmqVideoGL3*)pVideo;
 }
 
+/* Seams for the tests: a driver that refuses vsync, or reports errors forever. */
+lmqVideoGL3_swapIntervalSetter gSetSwapInterval = SDL_GL_SetSwapInterval;
+lmqVideoGL3_errorReader gGetError = glGetError;
+
 /* The operations whose steps the helpers below are: their lines name them. */
 constexpr const char* kCheckErrorsName = "lmqVideo_GL3_checkErrors";
 constexpr const char* kCompileShaderName = "lmqVideo_GL3_compileShader";
@@ -261,7 +265,11 @@ lmqRV makeBackbufferTexture(lmqVideoGL3* pCtx, int width, int height) {
     LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MIN_FILTER, GL_NEAREST, pFunc));
     LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE, pFunc));
     LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE, pFunc));
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    /* No pixels are given, so the layout named here changes nothing in the
+       picture; Mesa picks the texture's storage to match it, and storage in
+       the window's own blue-first order is what its software rasteriser
+       draws tiles into and copies to the window fastest. */
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glBindTexture(GL_TEXTURE_2D, 0);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
@@ -355,13 +363,24 @@ lmqRV requestContextAttributes(lmqVideo* pVideo) {
     return LMQRV_OK;
 }
 
-lmqRV enableBlending(lmqVideoGL3* pCtx) {
-    const char* pFunc = kCreateWindowName;
+/* Tiles blend by their alpha; drawEnd calls this again after a window pass
+   that blended otherwise, logging under its own name. */
+lmqRV enableBlending(lmqVideoGL3* pCtx, const char* pFunc) {
     glEnable(GL_BLEND);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     return LMQRV_OK;
+}
+
+/* Some drivers (Xvfb's among them) refuse a swap interval: the window is
+   still good, it only presents without waiting for the display. */
+lmqRV enableVsync(lmqVideoGL3* pCtx) {
+    const char* pFunc = kCreateWindowName;
+    lmqLog* pLog = pCtx->c.pLog;
+    LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Enabling VSYNC...\n"));
+    if (gSetSwapInterval(1) >= 0) return LMQRV_OK;
+    return LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Failed to enable VSYNC, continuing without it\n");
 }
 
 /* GL context, entry points, programs, backbuffer and world matrix for the
@@ -372,12 +391,9 @@ lmqRV createSurfaces(lmqVideo* pVideo, int vsync) {
     lmqLog* pLog = pCtx->c.pLog;
     pCtx->pGLCtx = SDL_GL_CreateContext(pCtx->c.pSDLWindow);
     LMQ_ASSERT_LOG_AS(pLog, pFunc, pCtx->pGLCtx != nullptr, LMQRV_INTERNAL_ERROR);
-    if (vsync) {
-        LMQ_CHECK(LMQ_LOG_PROGRESS_AS(pLog, pFunc, lmqLog_info, "Enabling VSYNC...\n"));
-        LMQ_ASSERT_LOG_AS(pLog, pFunc, SDL_GL_SetSwapInterval(1) >= 0, LMQRV_INTERNAL_ERROR);
-    }
+    if (vsync) LMQ_CHECK(enableVsync(pCtx));
     LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_glLoadFunctions());
-    LMQ_CHECK(enableBlending(pCtx));
+    LMQ_CHECK(enableBlending(pCtx, kCreateWindowName));
     LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_loadShaders(pCtx));
     LMQ_CHECK_LOG_AS(pLog, pFunc, lmqVideo_GL3_createBackbuffer(pCtx, pCtx->c.bbufWidth, pCtx->c.bbufHeight));
     LMQ_CHECK(uploadWorldMatrix(pCtx));
@@ -408,6 +424,29 @@ void storeBackground(lmqVideo* pVideo, const lmqColor* pColor) {
     pCtx->bgBlue = (float)pColor->blue / 255.0f;
 }
 
+lmqRV uploadTexture(lmqVideoGL3* pCtx, GLuint name, int width, int height, const unsigned char* pPixels,
+                    const char* pFunc) {
+    glBindTexture(GL_TEXTURE_2D, name);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pPixels);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MAG_FILTER, GL_NEAREST, pFunc));
+    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MIN_FILTER, GL_NEAREST, pFunc));
+    return LMQRV_OK;
+}
+
+}  // namespace
+
+int lmqVideoGL3_hasTranslucentTexels(const unsigned char* pPixels, int width, int height) {
+    if (!pPixels) return 0;
+    size_t count = (size_t)width * (size_t)height;
+    for (size_t i = 0; i < count; i++) {
+        unsigned char alpha = pPixels[i * 4 + 3];
+        if (alpha != 0 && alpha != 255) return 1;
+    }
+    return 0;
+}
+
 /* Decoded RGBA bytes, top row first, as one nearest-sampled texture. */
 lmqRV lmqVideoGL3_initTexture(lmqVideo* pVideo, stLMQTexture* pTex, int width, int height,
                               const unsigned char* pPixels) {
@@ -419,16 +458,18 @@ lmqRV lmqVideoGL3_initTexture(lmqVideo* pVideo, stLMQTexture* pTex, int width, i
     glGenTextures(1, &name);
     if (name == 0) return LMQRV_INTERNAL_ERROR;
     pTex->texture = name;
-    glBindTexture(GL_TEXTURE_2D, name);
+    /* inside a frame the active unit holds the current batch's texture: the
+       upload must leave it bound there, or the batch is drawn from nothing */
+    GLint boundBefore = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &boundBefore);
+    lmqRV rv = uploadTexture(pCtx, name, width, height, pPixels, pFunc);
+    glBindTexture(GL_TEXTURE_2D, (GLuint)boundBefore);
     LMQ_GL3_DRAIN(pCtx);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pPixels);
-    LMQ_GL3_DRAIN(pCtx);
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MAG_FILTER, GL_NEAREST, pFunc));
-    LMQ_CHECK(setTextureParameter(pCtx, GL_TEXTURE_MIN_FILTER, GL_NEAREST, pFunc));
-    glBindTexture(GL_TEXTURE_2D, 0);
-    LMQ_GL3_DRAIN(pCtx);
-    return LMQRV_OK;
+    if (rv == LMQRV_OK && lmqVideoGL3_hasTranslucentTexels(pPixels, width, height)) pCtx->hasTranslucentTexels = 1;
+    return rv;
 }
+
+namespace {
 
 void lmqVideo_GL3_freeTexture(lmqVideo*, stLMQTexture* pTex) {
     deleteTexture(&pTex->texture);
@@ -568,23 +609,12 @@ lmqRV lmqVideo_GL3_getBackbufferData(unsigned char*, int*, lmqVideo* pVideo) {
     return LMQRV_FUNCTION_NOT_IMPLEMENTED;
 }
 
-/* The backbuffer texture, one quad over the letterbox of the window. */
-lmqRV drawBackbufferIntoWindow(lmqVideoGL3* pCtx) {
+/* The backbuffer texture as one quad over the viewport. */
+lmqRV drawBackbufferQuad(lmqVideoGL3* pCtx, int viewX, int viewY) {
     const char* pFunc = kDrawEndName;
-    lmqGL_glBindVertexArray(0);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    lmqGL_glUseProgram(0);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    lmqGL_glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    glClear(GL_COLOR_BUFFER_BIT);
-    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUseProgram(pCtx->bbProgram);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
-    /* GL counts the viewport's y from the bottom of the window */
-    glViewport(pCtx->c.scrPosX, pCtx->c.scrPosY, pCtx->c.scrWidth, pCtx->c.scrHeight);
+    glViewport(viewX, viewY, pCtx->c.scrWidth, pCtx->c.scrHeight);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glActiveTexture(GL_TEXTURE0);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
@@ -596,6 +626,68 @@ lmqRV drawBackbufferIntoWindow(lmqVideoGL3* pCtx) {
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    return LMQRV_OK;
+}
+
+/* Textures hold alpha 0 or 255 only (colour-keyed BMPs), so over an opaque
+   background every backbuffer pixel stays opaque, and blending it over the
+   black window changes no pixel: it only costs a read of every one of them.
+   A texture with texels in between keeps the blend for good. */
+int isPictureOpaque(const lmqVideoGL3* pCtx) {
+    return pCtx->isFrameBgOpaque && !pCtx->hasTranslucentTexels;
+}
+
+/* How the picture goes over the window's black: blended as over a black
+   clear, unless blending would change nothing. A picture that covers the
+   whole window needs no clear first: drawn unblended it replaces every
+   pixel, and blended with a zero destination factor it gives the colours
+   of blending over black. */
+lmqRV setPictureBlend(lmqVideoGL3* pCtx, int isOpaque, int coversWindow) {
+    const char* pFunc = kDrawEndName;
+    if (isOpaque) {
+        glDisable(GL_BLEND);
+        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    } else if (coversWindow) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    }
+    return LMQRV_OK;
+}
+
+lmqRV drawPictureOverBlack(lmqVideoGL3* pCtx, int viewX, int viewY, int coversWindow) {
+    const char* pFunc = kDrawEndName;
+    if (!coversWindow) {
+        /* the spare rows and columns around the letterbox are black */
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+        glClear(GL_COLOR_BUFFER_BIT);
+        LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    }
+    lmqRV rv = setPictureBlend(pCtx, isPictureOpaque(pCtx), coversWindow);
+    if (rv == LMQRV_OK) rv = drawBackbufferQuad(pCtx, viewX, viewY);
+    /* the tiles of the next frame blend as always, whatever happened before */
+    lmqRV restored = enableBlending(pCtx, kDrawEndName);
+    return rv != LMQRV_OK ? rv : restored;
+}
+
+/* The backbuffer texture, one quad over the letterbox of the window. */
+lmqRV drawBackbufferIntoWindow(lmqVideoGL3* pCtx) {
+    const char* pFunc = kDrawEndName;
+    lmqGL_glBindVertexArray(0);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    lmqGL_glUseProgram(0);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    lmqGL_glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    LMQ_GL3_DRAIN_AS(pCtx, pFunc);
+    /* GL counts the viewport's y from the bottom of the window, the
+       letterbox from its top */
+    int drawableW = 0;
+    int drawableH = 0;
+    SDL_GL_GetDrawableSize(pCtx->c.pSDLWindow, &drawableW, &drawableH);
+    int viewX = pCtx->c.scrPosX;
+    int viewY = drawableH - pCtx->c.scrPosY - pCtx->c.scrHeight;
+    int covers = viewX == 0 && viewY == 0 && pCtx->c.scrWidth == drawableW && pCtx->c.scrHeight == drawableH;
+    LMQ_CHECK(drawPictureOverBlack(pCtx, viewX, viewY, covers));
     lmqGL_glBindVertexArray(0);
     LMQ_GL3_DRAIN_AS(pCtx, pFunc);
     lmqGL_glUseProgram(0);
@@ -632,7 +724,11 @@ lmqRV lmqVideo_GL3_getTextureDimensions(int* pWidth, int* pHeight, stLMQTexture*
 
 lmqRV lmqVideo_GL3_checkErrors(lmqVideoGL3* pCtx) {
     lmqRV rv = LMQRV_OK;
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+    /* a lost context may report an error at every read: stop after as many
+       reads as GL has error kinds, and more */
+    for (int reads = 0; reads < LMQ_GL3_MAX_ERROR_READS; reads++) {
+        GLenum error = gGetError();
+        if (error == GL_NO_ERROR) break;
         (void)logGlError(pCtx->c.pLog, error);
         rv = LMQRV_INTERNAL_ERROR;
     }
@@ -739,4 +835,12 @@ LMQ_API lmqRV lmqVideo_GL3_loadFunctions(lmqVideoFuncs* pCtx) {
     pCtx->lmqVideo_getTexture = lmqVideo_GL3_getTexture;
     pCtx->lmqVideo_getTextureDimensions = lmqVideo_GL3_getTextureDimensions;
     return LMQRV_OK;
+}
+
+void lmqVideo_GL3_setSwapIntervalSetter(lmqVideoGL3_swapIntervalSetter setter) {
+    gSetSwapInterval = setter ? setter : SDL_GL_SetSwapInterval;
+}
+
+void lmqVideo_GL3_setErrorReader(lmqVideoGL3_errorReader reader) {
+    gGetError = reader ? reader : glGetError;
 }

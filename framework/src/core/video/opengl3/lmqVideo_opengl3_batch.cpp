@@ -64,13 +64,17 @@ lmqRV bindBatchTexture(lmqVideoGL3* pCtx, stLMQTexture* pTex) {
     return LMQRV_OK;
 }
 
-/* A new texture ends the batch of the old one; the tile's caller adds no line of its own. */
+/* A new texture ends the batch of the old one; the tile's caller adds no line
+   of its own. The batch names its texture only once that texture is bound:
+   after a refused switch the next tile of it tries again instead of being
+   drawn from whatever the unit still holds. A bind refused half-way leaves
+   the unit and the sizes unknown: no texture is then trusted as bound. */
 lmqRV switchTexture(lmqVideoGL3* pCtx, stLMQTexture* pTex) {
     lmqLog* pLog = pCtx->c.pLog;
-    pCtx->pLastTexture = pTex;
     if (pCtx->numObjects > 0) LMQ_CHECK_LOG_AS(pLog, kDrawTileName, lmqVideo_GL3_drawInstances(pCtx));
-    LMQ_CHECK(bindBatchTexture(pCtx, pTex));
-    return LMQRV_OK;
+    lmqRV rv = bindBatchTexture(pCtx, pTex);
+    pCtx->pLastTexture = rv == LMQRV_OK ? pTex : nullptr;
+    return rv;
 }
 
 void writeRecord(lmqVideoGL3* pCtx, int x, int y, int isFlipped, int tileW, int tileH, int tile) {
@@ -175,6 +179,8 @@ lmqRV lmqVideo_GL3_drawBegin(lmqVideo* pVideo) {
 
     glClearColor(pCtx->bgRed, pCtx->bgGreen, pCtx->bgBlue, pCtx->bgAlpha);
     LMQ_GL3_DRAIN(pCtx);
+    /* a colour set later in the frame does not change what this clear left */
+    pCtx->isFrameBgOpaque = pCtx->bgAlpha == 1.0f;
     lmqGL_glBindFramebuffer(GL_FRAMEBUFFER, pCtx->bbFbo);
     LMQ_GL3_DRAIN(pCtx);
     glClear(GL_COLOR_BUFFER_BIT);

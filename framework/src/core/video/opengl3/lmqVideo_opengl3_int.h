@@ -52,6 +52,8 @@ typedef struct stLMQVideoGL3 {
     float bgGreen;
     float bgBlue;
     float bgAlpha;
+    int hasTranslucentTexels; /* a loaded texture has alpha other than 0 and 255 */
+    int isFrameBgOpaque;      /* the backbuffer was cleared to an opaque colour */
 } lmqVideoGL3;
 
 enum {
@@ -59,10 +61,25 @@ enum {
     LMQ_GL3_REGION_TILES = 8192,
     LMQ_GL3_RECORD_WORDS = 6, /* x, y, flip | width, height, tile */
     LMQ_GL3_RECORD_BYTES = LMQ_GL3_RECORD_WORDS * 4,
+    LMQ_GL3_MAX_ERROR_READS = 32,
 };
 
-/* Reads the GL error queue empty, one info line per error; 7 when any. */
+/* Reads the GL error queue empty (at most LMQ_GL3_MAX_ERROR_READS errors),
+   one info line per error; 7 when any. */
 lmqRV lmqVideo_GL3_checkErrors(lmqVideoGL3* pCtx);
+
+/* Test seams, not exported: NULL restores SDL's swap interval and GL's error
+   queue. */
+typedef int (*lmqVideoGL3_swapIntervalSetter)(int interval);
+typedef GLenum (*lmqVideoGL3_errorReader)(void);
+void lmqVideo_GL3_setSwapIntervalSetter(lmqVideoGL3_swapIntervalSetter setter);
+void lmqVideo_GL3_setErrorReader(lmqVideoGL3_errorReader reader);
+
+/* textures: RGBA bytes, top row first, into a new GL texture; whether any
+   alpha byte lies strictly between 0 and 255 */
+lmqRV lmqVideoGL3_initTexture(lmqVideo* pVideo, stLMQTexture* pTex, int width, int height,
+                              const unsigned char* pPixels);
+int lmqVideoGL3_hasTranslucentTexels(const unsigned char* pPixels, int width, int height);
 
 /* programs */
 GLuint lmqVideo_GL3_compileShader(lmqVideoGL3* pCtx, GLenum type, const char* pStr);
