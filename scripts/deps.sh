@@ -2,7 +2,10 @@
 # Installs the Debian packages the build, the game and the tests need.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libsdl2-dev libgl-dev libgtest-dev libbenchmark-dev
-          xvfb xauth imagemagick clang)
+          xvfb xauth imagemagick
+          # fuzz targets (libFuzzer and the sanitizer runtimes of clang), the
+          # soak run's input driver, and the scripts' helpers
+          clang libclang-rt-14-dev llvm xdotool python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
