@@ -28,29 +28,31 @@ using Values = std::map<std::string, Bytes>;
 const char kFile[] = "fuzz.sav";
 const int kMaxData = 127;
 
-/* The tuples of the file in order; false when the file is not a sequence of
-   whole tuples with distinct IDs that starts with the version tuple. */
+/* The tuples of the file in order, those with an empty ID left out; false
+   when the file is not a sequence of whole tuples with distinct IDs that
+   starts with the version tuple. */
 bool readTuples(const uint8_t* p, size_t size, std::vector<std::pair<std::string, Bytes>>* pOut) {
     size_t at = 0;
     Values seen;
     while (at < size) {
         size_t idLen = p[at];
-        if (idLen < 1 || idLen > 127 || at + 1 + idLen >= size) return false;
+        if (idLen > 127 || at + 1 + idLen >= size) return false;
         std::string id((const char*)p + at + 1, idLen);
         size_t dataLen = p[at + 1 + idLen];
         size_t data = at + 2 + idLen;
         if (dataLen < 1 || dataLen > 127 || data + dataLen > size) return false;
+        at = data + dataLen;
+        if (idLen == 0) continue;  // an empty ID names nothing a caller can read
         Bytes value(p + data, p + data + dataLen);
         if (!seen.emplace(id, value).second) return false;
         pOut->push_back({id, value});
-        at = data + dataLen;
     }
     return !pOut->empty() && (*pOut)[0].first == "lmqSave" && (*pOut)[0].second.size() == 4;
 }
 
 /* True when the tuples that fit in the file, walked the way a search walks
-   them, have lengths of 1 to 127 and distinct IDs; a torn last tuple may
-   follow them. */
+   them, have lengths up to 127 (data at least 1) and distinct non-empty IDs;
+   a torn last tuple may follow them. */
 bool soundTuples(const uint8_t* p, size_t size) {
     std::map<std::string, int> seen;
     size_t at = 0;
@@ -60,8 +62,8 @@ bool soundTuples(const uint8_t* p, size_t size) {
         size_t dataLen = p[at + 1 + idLen];
         size_t end = at + 2 + idLen + dataLen;
         if (end > size) break;
-        if (idLen < 1 || idLen > 127 || dataLen < 1 || dataLen > 127) return false;
-        if (!seen.emplace(std::string((const char*)p + at + 1, idLen), 0).second) return false;
+        if (idLen > 127 || dataLen < 1 || dataLen > 127) return false;
+        if (idLen && !seen.emplace(std::string((const char*)p + at + 1, idLen), 0).second) return false;
         at = end;
     }
     return true;

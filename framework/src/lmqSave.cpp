@@ -99,8 +99,12 @@ static lmqRV lmqSave_readTupleHeader(lmqSave* pSave, int64_t* pCounter) {
     char idLen = 0;
     LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_readChar(&idLen, pSave->pFile));
     int got = 0;
-    /* The ID buffer holds any length a byte can give, damaged files included. */
-    LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_readBytes((unsigned char*)pTuple->pId, &got, pSave->pFile, (unsigned char)idLen));
+    /* The ID buffer holds any length a byte can give, damaged files included.
+       An ID of length 0 (no caller can write one) is a whole tuple that
+       matches nothing: read as a failure, it would hide every tuple behind
+       it from the searches that start before it. */
+    if (idLen != 0)
+        LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_readBytes((unsigned char*)pTuple->pId, &got, pSave->pFile, (unsigned char)idLen));
     pTuple->idLen = (unsigned char)got;
     char dataLen = 0;
     LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_readChar(&dataLen, pSave->pFile));
@@ -138,7 +142,7 @@ static lmqRV lmqSave_scan(lmqSave* pSave, const char* pId, int len, int64_t star
     }
 }
 
-static lmqRV lmqSave_searchFromCurrent(lmqSave* pSave, const char* pId, int len) {
+static lmqRV lmqSave_searchFromCurrent(int* pStart, lmqSave* pSave, const char* pId, int len) {
     LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_FIND_NAME, "Searching tuple \"%*s\"...\n", len, pId);
     if (pSave->curTuple.idLen != 0) {
         if (lmqSave_tuplecmp(&pSave->curTuple, pId, len) == LMQRV_TRUE) {
@@ -151,16 +155,26 @@ static lmqRV lmqSave_searchFromCurrent(lmqSave* pSave, const char* pId, int len)
     int start = 0;
     LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_getSize(&size, pSave->pFile));
     LMQ_SAVE_CHECK_AS(pSave, LMQ_SAVE_FIND_NAME, lmqFile_getPos(&start, pSave->pFile));
+    *pStart = start;
     LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_FIND_NAME, "Current file size: %i\n", size);
     LMQ_SAVE_DEBUG_AS(pSave, LMQ_SAVE_FIND_NAME, "Starting from positiong %i...\n", start);
     return lmqSave_scan(pSave, pId, len, start, size);
 }
 
 /* The search behind every lookup, once the arguments are checked: a failure
-   leaves no tuple current, since the position is then unknown. */
+   leaves no tuple current, and the position goes back to the tuple boundary
+   the scan started from (offset 0 when it never got that far). A read
+   failure stops the scan inside a tuple; a later search from there would
+   take data bytes for headers, miss IDs the file holds and append them
+   again where no new bind finds them. */
 static lmqRV lmqSave_search(lmqSave* pSave, const char* pId, int len) {
-    lmqRV rv = lmqSave_searchFromCurrent(pSave, pId, len);
-    if (rv != LMQRV_OK) lmqSave_clearTuple(pSave);
+    int start = 0;
+    lmqRV rv = lmqSave_searchFromCurrent(&start, pSave, pId, len);
+    if (rv != LMQRV_OK) {
+        lmqSave_clearTuple(pSave);
+        if (lmqFile_rewind(pSave->pFile) == LMQRV_OK && lmqFile_seek(pSave->pFile, start) != LMQRV_OK)
+            (void)lmqFile_rewind(pSave->pFile);
+    }
     return rv;
 }
 

@@ -427,7 +427,6 @@ TEST_F(Save, DamagedFilesSurfaceAsReadFailures) {
         lmqRV want;
     } cases[] = {
         {"header cut after the ID", {5, 'a', 'b'}, "zz", LMQRV_FILE_EOF_REACHED},
-        {"ID length 0", {0, 4, 1, 2, 3, 4}, "zz", LMQRV_FILE_EOF_REACHED},
         {"cut before the data length", {2, 'a', 'b'}, "zz", LMQRV_FILE_EOF_REACHED},
         {"data past the end", {1, 'a', 100, 1, 2}, "zz", LMQRV_SAVE_ID_NOT_FOUND},
         {"ID longer than allowed", cat(cat({255}, Bytes(255, 'q')), {1, 9}), "zz", LMQRV_SAVE_ID_NOT_FOUND},
@@ -521,6 +520,59 @@ const int kAValue = 0x44332211;
 Bytes cut(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + (long)n); }
 
 }  // namespace
+
+// A tuple with an empty ID (no caller can write one) is passed over like any
+// other: the tuples behind it stay readable from every position, so a write
+// never reports a value stored where a new bind cannot find it.
+TEST_F(Save, AnEmptyIdHidesNoTuple) {
+    const Bytes a = {1, 'a', 4, 0x11, 0x22, 0x33, 0x44};
+    const Bytes empty = {0, 2, 9, 9};
+    struct Case {
+        const char* what;
+        Bytes file;
+    } cases[] = {
+        {"after the version tuple", cat(cat(a, kVersionTuple), empty)},
+        {"before the last tuple", cat(cat(kVersionTuple, empty), a)},
+        {"last", cat(cat(kVersionTuple, a), empty)},
+    };
+    int i = 0;
+    for (const auto& c : cases) {
+        const std::string name = "empty" + std::to_string(i++) + ".sav";
+        lmqtest::writeFile(path(name.c_str()), c.file);
+        rebind(name.c_str());
+        int v = 0;
+        EXPECT_EQ(lmqSave_findId(save, "zz", 2), LMQRV_SAVE_ID_NOT_FOUND) << c.what;
+        ASSERT_EQ(read(&v, "a"), LMQRV_OK) << c.what;
+        EXPECT_EQ(v, 0x44332211) << c.what;
+        ASSERT_EQ(write("new", 8), LMQRV_OK) << c.what;
+        ASSERT_EQ(write("a", 7), LMQRV_OK) << c.what;
+        rebind(name.c_str());
+        EXPECT_EQ(read(&v, "new"), LMQRV_OK) << c.what;
+        EXPECT_EQ(v, 8) << c.what;
+        EXPECT_EQ(read(&v, "a"), LMQRV_OK) << c.what;
+        EXPECT_EQ(v, 7) << c.what;
+        EXPECT_EQ(lmqtest::readFile(path(name.c_str())).size(), c.file.size() + 9) << c.what;  // "new" appended once
+    }
+}
+
+// A search that fails inside a torn last tuple goes back to the tuple
+// boundary it started from (no tuple is current), so the next search reads
+// headers again, not data bytes.
+TEST_F(Save, AFailedSearchLeavesThePositionWhereItStarted) {
+    const Bytes file = cat(kAB, {5, 'a', 'b'});  // the last header is cut
+    lmqtest::writeFile(path("torn.sav"), file);
+    rebind("torn.sav");
+    int v = 0;
+    ASSERT_EQ(read(&v, "a"), LMQRV_OK);
+    const int start = filePos() + 4;  // the search for the next ID starts behind "a"'s data
+    for (int attempt = 0; attempt < 3; attempt++) {
+        EXPECT_EQ(lmqSave_findId(save, "zz", 2), LMQRV_FILE_EOF_REACHED) << attempt;
+        EXPECT_EQ(save->curTuple.idLen, 0) << attempt;
+        EXPECT_EQ(filePos(), start) << attempt;
+    }
+    EXPECT_EQ(read(&v, "b"), LMQRV_OK);
+    EXPECT_EQ(v, (int)0x88776655);
+}
 
 // Damaged last tuples, as a crash in the middle of an append leaves them.
 // Reads keep their codes; a write of "b" itself lands on b's data, and a
