@@ -40,8 +40,13 @@ lmqRV openSave(lmqSave** ppSave) {
     return lmqSave_bind(*ppSave, pGame->pCtx, kFile, (int)strlen(kFile));
 }
 
-void closeSave(lmqSave** ppSave) {
-    if (*ppSave) lmqSave_free(ppSave);
+// Freeing the save object writes out what it still holds: a failure there
+// means the settings were not saved, and is the result unless an earlier
+// step already failed.
+lmqRV closeSave(lmqSave** ppSave, lmqRV rv) {
+    if (!*ppSave) return rv;
+    lmqRV freed = lmqSave_free(ppSave);
+    return rv != LMQRV_OK ? rv : freed;
 }
 
 lmqRV writeSettings(lmqSave* pSave, const configCtx* pFrom, bool last) {
@@ -120,8 +125,7 @@ lmqRV readConfig(bool* pDamaged) {
     }
     // The failure mark stays in the file, so every later start falls back too.
     if (rv == LMQRV_OK && (pConfig->flags & CFG_LAST_FAILED)) copySettings(pConfig, pConfig->pLast);
-    closeSave(&pSave);
-    return rv;
+    return closeSave(&pSave, rv);
 }
 
 void logLine(const char* pFmt, lmqRV why) {
@@ -161,8 +165,7 @@ lmqRV config_saveError(void) {
     lmqSave* pSave = NULL;
     lmqRV rv = openSave(&pSave);
     if (rv == LMQRV_OK) rv = lmqSave_write(pSave, "flags", 5, pConfig->flags);
-    closeSave(&pSave);
-    return rv;
+    return closeSave(&pSave, rv);
 }
 
 lmqRV config_saveLastValid(lmqSave* pSave) { return writeSettings(pSave, pConfig->pLast, true); }
@@ -171,8 +174,7 @@ lmqRV config_saveModifications(void) {
     lmqSave* pSave = NULL;
     lmqRV rv = openSave(&pSave);
     if (rv == LMQRV_OK) rv = writeSettings(pSave, pConfig, false);
-    closeSave(&pSave);
-    return rv;
+    return closeSave(&pSave, rv);
 }
 
 lmqRV config_saveCurAsValid(void) {
@@ -180,6 +182,5 @@ lmqRV config_saveCurAsValid(void) {
     lmqSave* pSave = NULL;
     lmqRV rv = openSave(&pSave);
     if (rv == LMQRV_OK) rv = config_saveLastValid(pSave);
-    closeSave(&pSave);
-    return rv;
+    return closeSave(&pSave, rv);
 }

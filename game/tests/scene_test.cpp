@@ -28,6 +28,35 @@
 #include "configBytes.h"
 #include "lmqTest.h"
 
+#include <cerrno>
+#include <cstring>
+#include <dlfcn.h>
+#include <unistd.h>
+
+// This binary's own fflush comes first in the lookup, so the framework's
+// calls reach it: while a name is set, flushing a stream of the file of that
+// name fails as a full disk would; otherwise it passes straight on.
+static std::string gFailFlushOf;
+
+extern "C" __attribute__((visibility("default"))) int fflush(FILE* fp) {
+    static auto real = reinterpret_cast<int (*)(FILE*)>(dlsym(RTLD_NEXT, "fflush"));
+    if (fp && !gFailFlushOf.empty()) {
+        char link[64];
+        char target[4096];
+        snprintf(link, sizeof(link), "/proc/self/fd/%d", fileno(fp));
+        ssize_t n = readlink(link, target, sizeof(target) - 1);
+        if (n > 0) {
+            target[n] = '\0';
+            const char* base = strrchr(target, '/');
+            if (base && gFailFlushOf == base + 1) {
+                errno = ENOSPC;
+                return EOF;
+            }
+        }
+    }
+    return real(fp);
+}
+
 namespace {
 
 class Scene : public ::testing::Test {
@@ -195,6 +224,17 @@ TEST_F(Scene, AFailedWindowWhoseMarkCannotBeWrittenEndsWithTheMarksCode) {
     ASSERT_NE(bindCode, LMQRV_OK);
     EXPECT_EQ(start_openWindow(), bindCode);
     EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+// Settings that cannot be written out are a failed start, never a start
+// that goes on as if they were saved; so is a failure mark that cannot be.
+TEST_F(Scene, SettingsThatCannotBeWrittenOutFailTheStart) {
+    gFailFlushOf = "config.sav";
+    EXPECT_EQ(config_load(), LMQRV_FILE_WRITE_ERROR);
+    EXPECT_EQ(config_saveError(), LMQRV_FILE_WRITE_ERROR);
+    gFailFlushOf.clear();
+    EXPECT_EQ(config_load(), LMQRV_OK);
+    EXPECT_EQ(config_saveError(), LMQRV_OK);
 }
 
 TEST_F(Scene, BuildsFromTheObjectFile) {
