@@ -93,11 +93,20 @@ std::filesystem::path configPath(void) {
     return path;
 }
 
-// A failure that says the content is no configuration, as opposed to a file
-// that cannot be opened at all (a directory, one without write access) or a
-// lack of memory, after which the file is left as it is.
+// The failures that say the content is no configuration: cut short, no
+// version or setting, a setting of the wrong size. Anything else (a file that
+// cannot be opened, a lack of memory, a log that cannot be written) says
+// nothing about the file, which is then left as it is.
 bool isUnreadable(lmqRV rv) {
-    return rv != LMQRV_OK && rv != LMQRV_FILE_NOT_FOUND && rv != LMQRV_ALLOC_FAILED;
+    switch (rv) {
+    case LMQRV_READ_ERROR:
+    case LMQRV_FILE_EOF_REACHED:
+    case LMQRV_SAVE_ID_NOT_FOUND:
+    case LMQRV_SAVE_INVALID_DATA_LEN:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Reads or initialises the file; `*pDamaged` is set when a file that was

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,7 @@ public:
     fs::path game = kGame;
     std::map<std::string, std::optional<std::string>> env;
     bool asOtherUser = false;
+    rlim_t fileSizeLimit = 0;  // bytes any file may grow to; 0: no limit
 
     Start() {
         char tmpl[] = "/tmp/gamerun.XXXXXX";
@@ -133,6 +135,12 @@ private:
                 unsetenv(e.first.c_str());
         }
         if (asOtherUser && geteuid() == 0 && (setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0)) _exit(201);
+        if (fileSizeLimit) {
+            // a write past the limit then fails as on a full disk
+            signal(SIGXFSZ, SIG_IGN);
+            struct rlimit lim = {fileSizeLimit, fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &lim) != 0) _exit(203);
+        }
         execl(game.c_str(), game.c_str(), (char*)nullptr);
         _exit(202);
     }
@@ -209,6 +217,26 @@ void makeReadOnly(const fs::path& p) {
 }
 
 }  // namespace
+
+// A log that cannot be written (a full disk, here a file size limit) fails
+// the start wherever it stops, but never costs the player a configuration
+// that reads well: it is neither kept aside nor rewritten.
+TEST(GameRun, ALogThatCannotBeWrittenLeavesTheConfigurationAlone) {
+    Start s;
+    ASSERT_TRUE(s.run().sceneRan);
+    const Bytes config = s.bytes("config.sav");
+    ASSERT_FALSE(config.empty());
+    for (rlim_t limit : {256, 640, 900, 1200, 1600, 2400, 3200}) {
+        s.fileSizeLimit = limit;
+        Outcome r = s.run();
+        EXPECT_FALSE(r.signalled) << limit;
+        if (!r.sceneRan) {
+            EXPECT_GT(r.code, 0) << limit;
+        }
+        EXPECT_EQ(s.bytes("config.sav"), config) << limit;
+        EXPECT_FALSE(fs::exists(s.file("config.sav.bad"))) << limit;
+    }
+}
 
 TEST(GameRun, AFirstRunPlaysQuitsCleanlyAndPrintsNothing) {
     Start s;
