@@ -236,7 +236,7 @@ static lmqRV lmqSave_cutTornTail(int* pDidCut, lmqSave* pSave, const char* pFunc
         lmqRV logRv = LMQ_LOG_PROGRESS_AS(pSave->pLog, pFunc, lmqLog_warn,
                                           "Cutting a torn tuple off at %i (file size %i)\n", end, size);
         if (logRv != LMQRV_OK) return logRv;
-        LMQ_SAVE_CHECK_AS(pSave, pFunc, lmqFile_flush(pFile));
+        LMQ_SAVE_ASSERT_AS(pSave, pFunc, lmqFile_flush(pFile) == LMQRV_OK, LMQRV_FILE_WRITE_ERROR);
         LMQ_SAVE_ASSERT_AS(pSave, pFunc, ftruncate(fileno(pFile->pFp), end) == 0, LMQRV_FILE_WRITE_ERROR);
         *pDidCut = 1;
     }
@@ -380,11 +380,9 @@ lmqRV lmqSave_free(lmqSave** ppCtx) {
     if (!ppCtx || !*ppCtx) return LMQRV_ARGUMENTS_BAD;
     lmqSave* pSave = *ppCtx;
     lmqRV rv = LMQRV_OK;
+    /* The code is returned, not logged: the logger is the context's, and a
+       save object may be freed after the context is. */
     if (pSave->pFile && pSave->pFile->pFp) rv = lmqSave_closeStream(pSave->pFile);
-    if (rv != LMQRV_OK && pSave->pLog) {
-        lmqRV logRv = LMQ_LOG_ERROR(pSave->pLog, rv);
-        if (logRv != LMQRV_OK) rv = logRv;
-    }
     if (pSave->pFile) lmqFile_free(&pSave->pFile);
     free(pSave);
     *ppCtx = NULL;

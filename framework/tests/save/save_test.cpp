@@ -739,7 +739,7 @@ TEST_F(Save, ALinkedSaveFileStaysLinked) {
 // write error (logged), never success; a new file then does not exist, an
 // erased one keeps its bytes, and no temporary file is left behind.
 TEST_F(Save, FailedFlushSyncCloseOrRenameIsAWriteError) {
-    enum Op { create, erase, close, freeIt };
+    enum Op { create, erase, close, freeIt, cutTorn };
     struct Case {
         const char* what;
         Op op;
@@ -750,12 +750,13 @@ TEST_F(Save, FailedFlushSyncCloseOrRenameIsAWriteError) {
         {"erase, sync fails", erase, "fsync"},     {"erase, rename fails", erase, "rename"},
         {"close, flush fails", close, "fflush"},   {"close, sync fails", close, "fsync"},
         {"free, flush fails", freeIt, "fflush"},   {"free, close fails", freeIt, "fclose"},
+        {"cutting a torn tuple, flush fails", cutTorn, "fflush"},
     };
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string name = "f" + std::to_string(i++) + ".sav";
-        const Bytes before = cat(kAB, {});
+        const Bytes before = c.op == cutTorn ? cat(kAB, {5, 'a', 'b'}) : kAB;
         if (c.op != create) lmqtest::writeFile(path(name.c_str()), before);
         lmqSave_free(&save);
         ASSERT_EQ(lmqSave_getNew(&save), LMQRV_OK);
@@ -768,10 +769,12 @@ TEST_F(Save, FailedFlushSyncCloseOrRenameIsAWriteError) {
         lmqRV rv = c.op == create  ? bind(name.c_str())
                    : c.op == erase ? lmqSave_erase(save)
                    : c.op == close ? lmqSave_close(save)
+                   : c.op == cutTorn ? write("new", 1)
                                    : lmqSave_free(&save);
         faults::plan = {};
         EXPECT_EQ(rv, LMQRV_FILE_WRITE_ERROR);
-        EXPECT_EQ(countLog("Assert failed with code 120") - asserts, 1u);
+        // free returns its code without a line: the context's logger may be gone
+        EXPECT_EQ(countLog("Assert failed with code 120") - asserts, c.op == freeIt ? 0u : 1u);
         EXPECT_NE(access(path((name + ".tmp").c_str()).c_str(), F_OK), 0);
         if (c.op == create) {
             EXPECT_NE(access(path(name.c_str()).c_str(), F_OK), 0);
