@@ -20,12 +20,16 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 start=$SECONDS
 out=$(mktemp)
 xvfb-run -a -s "-screen 0 1280x1024x24" \
-  ctest --test-dir build-tsan -R "$pattern" --output-on-failure -j "$(nproc)" >"$out" 2>&1
+  ctest --test-dir build-tsan -R "$pattern" --no-tests=error --output-on-failure -j "$(nproc)" >"$out" 2>&1
 rc=$?
 cat "$out"
 # a report that did not end its process still fails the job
 if grep -q "WARNING: ThreadSanitizer" "$out"; then rc=1; fi
 count=$(sed -n 's/.*tests passed, [0-9]* tests failed out of \([0-9]*\).*/\1/p' "$out" | tail -1)
+# every program must have run: one whose tests were renamed would pass by running nothing
+for t in "${tests[@]}"; do
+  grep -q "Test *#[0-9]*: $t\." "$out" || { echo "tsan: no test of $t ran"; rc=1; }
+done
 rm -f "$out"
 echo "tsan: ${count:-0} tests of ${#tests[@]} programs under ThreadSanitizer in $((SECONDS - start)) s$([ $rc -eq 0 ] || echo ', FAILED')"
 exit "$rc"
