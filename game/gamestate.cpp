@@ -86,9 +86,10 @@ lmqRV gs_loadEntry(gamestate* s, lmqParser* pParser) {
 }
 
 lmqRV gs_loadObjects(gamestate* s) {
-    // The parser stays until the program ends, as the scene lives that long.
-    lmqParser* pParser = NULL;
-    lmqRV rv = lmqParser_getNew(&pParser);
+    // The parser stays as long as the scene, which lives until the program
+    // ends; it goes with the scene's other records.
+    lmqRV rv = lmqParser_getNew(&s->pParser);
+    lmqParser* pParser = s->pParser;
     if (rv == LMQRV_OK) rv = lmqParser_init(pParser, pGame->pCtx, "map/map_obj.lmq", 15);
     while (rv == LMQRV_OK) {
         rv = lmqParser_parseNext(pParser);
@@ -191,6 +192,7 @@ lmqRV gs_free(void) {
     s->ppObjs = NULL;
     s->objsLen = s->objsUsed = 0;
     if (s->pTMap) lmqTilemap_free(&s->pTMap);
+    if (s->pParser) lmqParser_free(&s->pParser);
     recipeScroll_free(&pGlobal->pScroll);
     // The held item, if any, is gone with the others: the next state starts
     // with nothing in hand instead of a stale pointer and a stuck grab.

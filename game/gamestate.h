@@ -6,6 +6,7 @@
 #define GAME_GAMESTATE_H
 
 #include <Lumaq/lmqGroup.h>
+#include <Lumaq/lmqParser.h>
 #include <Lumaq/lmqTilemap.h>
 
 struct object;
@@ -17,6 +18,7 @@ typedef struct gamestate {
     int objsUsed; /* items set up from the object file */
     lmqGroup* pGroup;
     int t; /* bubble counter, 0 to 31 */
+    lmqParser* pParser; /* the object file's reader, kept as long as the scene */
 } gamestate;
 
 lmqRV gs_init(void);

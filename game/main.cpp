@@ -110,6 +110,8 @@ int main(void) {
     if (rv == LMQRV_OK) rv = main_start(&hasLog);
     // Asked before the context goes: it knows where its log is.
     if (rv != LMQRV_OK) start_reportFailure(stderr, rv, hasLog);
+    // The scene's records go before the context they were made with.
+    gs_free();
     global_freeUserVar();
     if (pGame->pCtx) lmq_free(&pGame->pCtx);
     free(pRecord);

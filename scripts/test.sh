@@ -59,9 +59,9 @@ sanitized() {
   cmake -S . -B build-san -G Ninja -DCMAKE_C_FLAGS="$san" -DCMAKE_CXX_FLAGS="$san" \
         -DCMAKE_EXE_LINKER_FLAGS="$san" -DCMAKE_SHARED_LINKER_FLAGS="$san" >/dev/null || return 1
   cmake --build build-san -j "$(nproc)" >/dev/null || return 1
-  # Leak checks stay off: the X and audio system libraries keep allocations
-  # until the process ends.
-  ASAN_OPTIONS=detect_leaks=0 suite build-san
+  # Leaks are checked too, but for the system libraries that keep their
+  # allocations until the process ends (scripts/lsan.supp names them).
+  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0" suite build-san
 }
 
 # bg NAME COMMAND...: a part that runs beside the others; fg: one at a time.
