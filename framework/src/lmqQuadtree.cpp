@@ -632,15 +632,20 @@ static LMQ_QT_NOINLINE lmqRV lmqQuadtree_endObject(lmqQuadtreeRoot* pRoot) {
     return lmqQuadtree_finish(pRoot);
 }
 
-lmqRV lmqQuadtree_continue(lmqQuadtreeRoot* pCtx) {
-    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
-    if (pCtx->pObject) {
-        lmqRV rv = lmqQuadtree_walkObject(pCtx);
+/* Continue once the root is known; collides go on with it directly. */
+static LMQ_QT_INLINE lmqRV lmqQuadtree_proceed(lmqQuadtreeRoot* pRoot) {
+    if (pRoot->pObject) {
+        lmqRV rv = lmqQuadtree_walkObject(pRoot);
         if (rv != LMQRV_QUADTREE_DONE) return rv;
-    } else if (!pCtx->pGroupList) {
+    } else if (!pRoot->pGroupList) {
         return LMQRV_QUADTREE_OPERATION_NOT_ACTIVE;
     }
-    return lmqQuadtree_endObject(pCtx);
+    return lmqQuadtree_endObject(pRoot);
+}
+
+lmqRV lmqQuadtree_continue(lmqQuadtreeRoot* pCtx) {
+    if (!pCtx) return LMQRV_ARGUMENTS_BAD;
+    return lmqQuadtree_proceed(pCtx);
 }
 
 lmqRV lmqQuadtree_collideObject(lmqQuadtreeRoot* pCtx, lmqObject* pObj) {
@@ -649,7 +654,7 @@ lmqRV lmqQuadtree_collideObject(lmqQuadtreeRoot* pCtx, lmqObject* pObj) {
     lmqRV rv = lmqQuadtree_startObject(pCtx, pObj);
     if (rv == LMQRV_QUADTREE_DONE) return lmqQuadtree_finish(pCtx);
     if (rv != LMQRV_OK) return rv;
-    return lmqQuadtree_continue(pCtx);
+    return lmqQuadtree_proceed(pCtx);
 }
 
 lmqRV lmqQuadtree_collideSprite(lmqQuadtreeRoot* pCtx, lmqSprite* pSpr) {
@@ -669,7 +674,7 @@ lmqRV lmqQuadtree_collideGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp) {
     pCtx->pGroupList = pList;
     lmqQuadtree_emptyStack(pCtx);
     pCtx->pOther = NULL;
-    return lmqQuadtree_continue(pCtx);
+    return lmqQuadtree_proceed(pCtx);
 }
 
 lmqRV lmqQuadtree_collideTilemap(lmqQuadtreeRoot* pCtx, lmqTilemap* pTMap) {
