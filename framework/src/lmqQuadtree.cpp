@@ -131,14 +131,10 @@ static LMQ_QT_INLINE lmqRV lmqQuadtree_takeEntry(lmqQuadtreeLL** ppEntry, lmqQua
     return LMQRV_OK;
 }
 
-static void lmqQuadtree_releaseList(lmqQuadtreeRoot* pRoot, lmqQuadtreeLL* pList) {
-    while (pList) {
-        lmqQuadtreeLL* pNext = pList->pNext;
-        pList->pSelf = NULL;
-        pList->pNext = pRoot->pAvailable;
-        pRoot->pAvailable = pList;
-        pList = pNext;
-    }
+static void lmqQuadtree_releaseEntry(lmqQuadtreeRoot* pRoot, lmqQuadtreeLL* pEntry) {
+    pEntry->pSelf = NULL;
+    pEntry->pNext = pRoot->pAvailable;
+    pRoot->pAvailable = pEntry;
 }
 
 /* ---- traversal stack ---- */
@@ -318,42 +314,65 @@ static bool lmqQuadtree_mustSplit(const lmqQuadtreeRoot* pRoot, const lmqQuadtre
     return pLeaf->numObjects >= pRoot->maxNodes && pLeaf->depth + 1 < pRoot->maxDepth;
 }
 
-/* Hands every object of the leaf to each child it touches. */
-static lmqRV lmqQuadtree_distribute(lmqQuadtreeRoot* pRoot, const lmqQuadtree* pLeaf, lmqQuadtree** ppChildren) {
-    lmqQuadtreeLL* pList = pLeaf->pNodes;
-    for (lmqQuadtreeLL* pEntry = pList; pEntry; pEntry = pEntry->pNext) {
-        lmqQuadtreeBox box;
-        lmqQuadtree_boxOf(&box, pEntry->pSelf);
-        /* The touched children in rising order, lowest bit first. */
-        for (unsigned touched = lmqQuadtree_touchedChildren(pLeaf, &box); touched; touched &= touched - 1) {
-            const int pos = __builtin_ctz(touched);
-            LMQ_CHECK(lmqQuadtree_insertIntoLeaf(NULL, pRoot, ppChildren[pos], pEntry->pSelf));
-        }
+/* Room for the most a split can take beyond the leaf's own entries: every
+   object in all four children, three entries more each. Made before the
+   leaf's list is taken apart, so that nothing fails once it is. */
+static lmqRV lmqQuadtree_reserveSplitEntries(lmqQuadtreeRoot* pRoot, const lmqQuadtree* pLeaf) {
+    lmqQuadtreeLL_genericArray* pPool = &pRoot->pQTLLPool;
+    const int64_t need = (int64_t)(lmqQT_max - 1) * pLeaf->numObjects;
+    while ((int64_t)pPool->len - pPool->used < need) {
+        LMQ_CHECK(lmqQuadtree_growPool(&pPool->arr, &pPool->len, pRoot->maxNodes));
     }
     return LMQRV_OK;
 }
 
-/* The leaf keeps its objects until its children hold them all, so a failed
-   split leaves the tree as it was. */
+/* Puts the entry in front of the leaf's list. */
+static LMQ_QT_INLINE void lmqQuadtree_link(lmqQuadtree* pLeaf, lmqQuadtreeLL* pEntry) {
+    pEntry->pNext = pLeaf->pNodes;
+    pLeaf->pNodes = pEntry;
+    pLeaf->numObjects++;
+}
+
+/* Hands every object of the leaf to each child it touches, in the leaf's
+   list order. The leaf's own entry moves to the first of those children;
+   the others take entries of their own, which the reserve guarantees. An
+   object that no longer touches the leaf (it moved since it came in) goes
+   nowhere, and its entry is released. */
+static void lmqQuadtree_distribute(lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf, lmqQuadtree** ppChildren) {
+    lmqQuadtreeLL* pEntry = pLeaf->pNodes;
+    pLeaf->pNodes = NULL;
+    while (pEntry) {
+        lmqQuadtreeLL* pNext = pEntry->pNext;
+        lmqObject* pObj = pEntry->pSelf;
+        lmqQuadtreeBox box;
+        lmqQuadtree_boxOf(&box, pObj);
+        unsigned touched = lmqQuadtree_touchedChildren(pLeaf, &box);
+        if (touched) {
+            lmqQuadtree_link(ppChildren[__builtin_ctz(touched)], pEntry);
+        } else {
+            lmqQuadtree_releaseEntry(pRoot, pEntry);
+        }
+        /* The other touched children in rising order, lowest bit first. */
+        for (touched &= touched - 1; touched; touched &= touched - 1) {
+            (void)lmqQuadtree_insertIntoLeaf(NULL, pRoot, ppChildren[__builtin_ctz(touched)], pObj);
+        }
+        pEntry = pNext;
+    }
+}
+
+/* Everything a split needs is reserved before the tree changes, so a
+   failed split leaves the tree as it was. */
 static lmqRV lmqQuadtree_split(lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf) {
     LMQ_CHECK(lmqQuadtree_reserveNodes(pRoot, lmqQT_max));
+    LMQ_CHECK(lmqQuadtree_reserveSplitEntries(pRoot, pLeaf));
     const int hw = lmqQuadtree_halfUp(pLeaf->halfWidth);
     const int hh = lmqQuadtree_halfUp(pLeaf->halfHeight);
-    lmqQuadtree* ppChildren[lmqQT_max];
     for (int pos = 0; pos < lmqQT_max; pos++) {
         int cx = 0, cy = 0;
         lmqQuadtree_childArea(pLeaf, pos, &cx, &cy);
-        ppChildren[pos] = lmqQuadtree_takeNode(pRoot, cx, cy, hw, hh, pLeaf->depth + 1);
+        pLeaf->ppChildren[pos] = lmqQuadtree_takeNode(pRoot, cx, cy, hw, hh, pLeaf->depth + 1);
     }
-    lmqRV rv = lmqQuadtree_distribute(pRoot, pLeaf, ppChildren);
-    if (rv != LMQRV_OK) {
-        for (int pos = 0; pos < lmqQT_max; pos++) lmqQuadtree_releaseList(pRoot, ppChildren[pos]->pNodes);
-        pRoot->pQTPool.used -= lmqQT_max;
-        return rv;
-    }
-    for (int pos = 0; pos < lmqQT_max; pos++) pLeaf->ppChildren[pos] = ppChildren[pos];
-    lmqQuadtree_releaseList(pRoot, pLeaf->pNodes);
-    pLeaf->pNodes = NULL;
+    lmqQuadtree_distribute(pRoot, pLeaf, pLeaf->ppChildren);
     return LMQRV_OK;
 }
 
