@@ -10,9 +10,13 @@
  * for their objects and collide lists, and on lmq_drawRect for debug outlines.
  */
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <Lumaq/lmqQuadtree.h>
 #include <Lumaq/lmqTilemap.h>
@@ -24,6 +28,8 @@
 #define LMQ_QT_NODE_GROWTH 5
 /* The steps of the walk's inner loop, kept in one body. */
 #define LMQ_QT_INLINE inline __attribute__((always_inline))
+/* The rarer steps, kept out of the short paths that call them. */
+#define LMQ_QT_NOINLINE __attribute__((noinline))
 #define LMQ_QT_PALETTE_LEN 32
 #define LMQ_QT_SPRITE_TYPE 2
 #define LMQ_QT_PLAIN_TYPE 1
@@ -125,14 +131,10 @@ static LMQ_QT_INLINE lmqRV lmqQuadtree_takeEntry(lmqQuadtreeLL** ppEntry, lmqQua
     return LMQRV_OK;
 }
 
-static void lmqQuadtree_releaseList(lmqQuadtreeRoot* pRoot, lmqQuadtreeLL* pList) {
-    while (pList) {
-        lmqQuadtreeLL* pNext = pList->pNext;
-        pList->pSelf = NULL;
-        pList->pNext = pRoot->pAvailable;
-        pRoot->pAvailable = pList;
-        pList = pNext;
-    }
+static void lmqQuadtree_releaseEntry(lmqQuadtreeRoot* pRoot, lmqQuadtreeLL* pEntry) {
+    pEntry->pSelf = NULL;
+    pEntry->pNext = pRoot->pAvailable;
+    pRoot->pAvailable = pEntry;
 }
 
 /* ---- traversal stack ---- */
@@ -229,16 +231,60 @@ static inline unsigned lmqQuadtree_touchedChildren(const lmqQuadtree* pParent, c
            (east & south) << lmqQT_se;
 }
 
-/* Does the candidate overlap the box being inserted? Touching counts; boxes
-   without extent overlap nothing. Evaluated whole, without early outs: in a
-   crowd the answer changes from candidate to candidate and branches would
-   mispredict. */
-static inline bool lmqQuadtree_overlaps(const lmqQuadtreeBox* pSelf, const lmqObject* pOther) {
+/* The inserted object as its candidates meet it. Does a candidate overlap
+   it? Touching counts; boxes without extent, on either side, overlap
+   nothing. Evaluated whole, without early outs: in a crowd the answer
+   changes from candidate to candidate and branches would mispredict. */
+#if defined(__SSE2__)
+/* Both axes at once, in doubles: positions are ints and half sizes whole
+   numbers of at most 2^30, so every sum and difference below is exact and
+   the answer is the one of the integer test. x and y, and the two half
+   sizes, lie side by side in the object, one load each. */
+static_assert(offsetof(lmqObject, y) == offsetof(lmqObject, x) + sizeof(int), "x and y side by side");
+static_assert(offsetof(lmqObject, halfHeight) == offsetof(lmqObject, halfWidth) + sizeof(double),
+              "the half sizes side by side");
+
+typedef struct stLMQQuadtreeProbe {
+    __m128d center;
+    __m128d half;
+    int hit; /* the movemask of an overlap: both axes; none for a box without extent */
+} lmqQuadtreeProbe;
+
+static inline __m128d lmqQuadtree_halvesOf(const lmqObject* pObj) {
+    return _mm_loadu_pd((const double*)((const char*)pObj + offsetof(lmqObject, halfWidth)));
+}
+
+static inline __m128d lmqQuadtree_centerOf(const lmqObject* pObj, __m128d half) {
+    const __m128i pos = _mm_loadl_epi64((const __m128i*)((const char*)pObj + offsetof(lmqObject, x)));
+    return _mm_add_pd(_mm_cvtepi32_pd(pos), half);
+}
+
+static inline void lmqQuadtree_probeOf(lmqQuadtreeProbe* pProbe, const lmqObject* pObj) {
+    pProbe->half = lmqQuadtree_halvesOf(pObj);
+    pProbe->center = lmqQuadtree_centerOf(pObj, pProbe->half);
+    pProbe->hit = _mm_movemask_pd(_mm_cmplt_pd(_mm_setzero_pd(), pProbe->half)) == 3 ? 3 : -1;
+}
+static inline bool lmqQuadtree_overlaps(const lmqQuadtreeProbe* pSelf, const lmqObject* pOther) {
+    const __m128d half = lmqQuadtree_halvesOf(pOther);
+    const __m128d d = _mm_sub_pd(pSelf->center, lmqQuadtree_centerOf(pOther, half));
+    const __m128d absD = _mm_andnot_pd(_mm_set1_pd(-0.0), d);
+    const __m128d within = _mm_cmple_pd(absD, _mm_add_pd(pSelf->half, half));
+    const __m128d extent = _mm_cmplt_pd(_mm_setzero_pd(), half);
+    return _mm_movemask_pd(_mm_and_pd(within, extent)) == pSelf->hit;
+}
+#else
+typedef lmqQuadtreeBox lmqQuadtreeProbe;
+
+static inline void lmqQuadtree_probeOf(lmqQuadtreeProbe* pProbe, const lmqObject* pObj) {
+    lmqQuadtree_boxOf(pProbe, pObj);
+}
+static inline bool lmqQuadtree_overlaps(const lmqQuadtreeProbe* pSelf, const lmqObject* pOther) {
     const int64_t hw = (int64_t)pOther->halfWidth, hh = (int64_t)pOther->halfHeight;
     const bool inX = lmqQuadtree_reaches(pSelf->cx - ((int64_t)pOther->x + hw), pSelf->hw + hw);
     const bool inY = lmqQuadtree_reaches(pSelf->cy - ((int64_t)pOther->y + hh), pSelf->hh + hh);
-    return (hw > 0) & (hh > 0) & inX & inY;
+    return pSelf->hasExtent & (hw > 0) & (hh > 0) & inX & inY;
 }
+#endif
 
 static int lmqQuadtree_halfUp(int v) { return v / 2 + v % 2; }
 
@@ -268,42 +314,65 @@ static bool lmqQuadtree_mustSplit(const lmqQuadtreeRoot* pRoot, const lmqQuadtre
     return pLeaf->numObjects >= pRoot->maxNodes && pLeaf->depth + 1 < pRoot->maxDepth;
 }
 
-/* Hands every object of the leaf to each child it touches. */
-static lmqRV lmqQuadtree_distribute(lmqQuadtreeRoot* pRoot, const lmqQuadtree* pLeaf, lmqQuadtree** ppChildren) {
-    lmqQuadtreeLL* pList = pLeaf->pNodes;
-    for (lmqQuadtreeLL* pEntry = pList; pEntry; pEntry = pEntry->pNext) {
-        lmqQuadtreeBox box;
-        lmqQuadtree_boxOf(&box, pEntry->pSelf);
-        /* The touched children in rising order, lowest bit first. */
-        for (unsigned touched = lmqQuadtree_touchedChildren(pLeaf, &box); touched; touched &= touched - 1) {
-            const int pos = __builtin_ctz(touched);
-            LMQ_CHECK(lmqQuadtree_insertIntoLeaf(NULL, pRoot, ppChildren[pos], pEntry->pSelf));
-        }
+/* Room for the most a split can take beyond the leaf's own entries: every
+   object in all four children, three entries more each. Made before the
+   leaf's list is taken apart, so that nothing fails once it is. */
+static lmqRV lmqQuadtree_reserveSplitEntries(lmqQuadtreeRoot* pRoot, const lmqQuadtree* pLeaf) {
+    lmqQuadtreeLL_genericArray* pPool = &pRoot->pQTLLPool;
+    const int64_t need = (int64_t)(lmqQT_max - 1) * pLeaf->numObjects;
+    while ((int64_t)pPool->len - pPool->used < need) {
+        LMQ_CHECK(lmqQuadtree_growPool(&pPool->arr, &pPool->len, pRoot->maxNodes));
     }
     return LMQRV_OK;
 }
 
-/* The leaf keeps its objects until its children hold them all, so a failed
-   split leaves the tree as it was. */
+/* Puts the entry in front of the leaf's list. */
+static LMQ_QT_INLINE void lmqQuadtree_link(lmqQuadtree* pLeaf, lmqQuadtreeLL* pEntry) {
+    pEntry->pNext = pLeaf->pNodes;
+    pLeaf->pNodes = pEntry;
+    pLeaf->numObjects++;
+}
+
+/* Hands every object of the leaf to each child it touches, in the leaf's
+   list order. The leaf's own entry moves to the first of those children;
+   the others take entries of their own, which the reserve guarantees. An
+   object that no longer touches the leaf (it moved since it came in) goes
+   nowhere, and its entry is released. */
+static void lmqQuadtree_distribute(lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf, lmqQuadtree** ppChildren) {
+    lmqQuadtreeLL* pEntry = pLeaf->pNodes;
+    pLeaf->pNodes = NULL;
+    while (pEntry) {
+        lmqQuadtreeLL* pNext = pEntry->pNext;
+        lmqObject* pObj = pEntry->pSelf;
+        lmqQuadtreeBox box;
+        lmqQuadtree_boxOf(&box, pObj);
+        unsigned touched = lmqQuadtree_touchedChildren(pLeaf, &box);
+        if (touched) {
+            lmqQuadtree_link(ppChildren[__builtin_ctz(touched)], pEntry);
+        } else {
+            lmqQuadtree_releaseEntry(pRoot, pEntry);
+        }
+        /* The other touched children in rising order, lowest bit first. */
+        for (touched &= touched - 1; touched; touched &= touched - 1) {
+            (void)lmqQuadtree_insertIntoLeaf(NULL, pRoot, ppChildren[__builtin_ctz(touched)], pObj);
+        }
+        pEntry = pNext;
+    }
+}
+
+/* Everything a split needs is reserved before the tree changes, so a
+   failed split leaves the tree as it was. */
 static lmqRV lmqQuadtree_split(lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf) {
     LMQ_CHECK(lmqQuadtree_reserveNodes(pRoot, lmqQT_max));
+    LMQ_CHECK(lmqQuadtree_reserveSplitEntries(pRoot, pLeaf));
     const int hw = lmqQuadtree_halfUp(pLeaf->halfWidth);
     const int hh = lmqQuadtree_halfUp(pLeaf->halfHeight);
-    lmqQuadtree* ppChildren[lmqQT_max];
     for (int pos = 0; pos < lmqQT_max; pos++) {
         int cx = 0, cy = 0;
         lmqQuadtree_childArea(pLeaf, pos, &cx, &cy);
-        ppChildren[pos] = lmqQuadtree_takeNode(pRoot, cx, cy, hw, hh, pLeaf->depth + 1);
+        pLeaf->ppChildren[pos] = lmqQuadtree_takeNode(pRoot, cx, cy, hw, hh, pLeaf->depth + 1);
     }
-    lmqRV rv = lmqQuadtree_distribute(pRoot, pLeaf, ppChildren);
-    if (rv != LMQRV_OK) {
-        for (int pos = 0; pos < lmqQT_max; pos++) lmqQuadtree_releaseList(pRoot, ppChildren[pos]->pNodes);
-        pRoot->pQTPool.used -= lmqQT_max;
-        return rv;
-    }
-    for (int pos = 0; pos < lmqQT_max; pos++) pLeaf->ppChildren[pos] = ppChildren[pos];
-    lmqQuadtree_releaseList(pRoot, pLeaf->pNodes);
-    pLeaf->pNodes = NULL;
+    lmqQuadtree_distribute(pRoot, pLeaf, pLeaf->ppChildren);
     return LMQRV_OK;
 }
 
@@ -448,13 +517,10 @@ lmqRV lmqQuadtree_populateGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp) {
 
 /* Tests the remaining candidates of the leaf in hand; answers whether one
    overlaps, which is then the pair to report. */
-static LMQ_QT_INLINE bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pSelf) {
+static LMQ_QT_INLINE bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const lmqQuadtreeProbe* pSelf) {
     lmqQuadtreeLL* pEntry = pRoot->pColliding;
     lmqObject* pOther = pRoot->pOther;
     bool found = false;
-    if (!pSelf->hasExtent) { /* it overlaps nothing: the candidates are passed over */
-        for (; pEntry; pEntry = pEntry->pNext) pOther = pEntry->pSelf;
-    }
     while (pEntry && !found) {
         pOther = pEntry->pSelf;
         pEntry = pEntry->pNext;
@@ -467,61 +533,79 @@ static LMQ_QT_INLINE bool lmqQuadtree_findOverlap(lmqQuadtreeRoot* pRoot, const 
 
 /* Pushes the children the box touches but the last, which the walk visits
    next: it goes on with it at once instead of pushing and popping it, and
-   the stack seen between calls is the same. *ppNext is that child, or NULL. */
-static LMQ_QT_INLINE lmqRV lmqQuadtree_descend(lmqQuadtree** ppNext, lmqQuadtreeRoot* pRoot,
+   the stack seen between calls is the same. *ppNext is that child, or NULL.
+   The stack's top is the walk's local copy. */
+static LMQ_QT_INLINE lmqRV lmqQuadtree_descend(lmqQuadtree** ppNext, const lmqQuadtreeStack* pStack, int* pTop,
                                                const lmqQuadtreeBox* pBox) {
     lmqQuadtree* const* ppChildren = (*ppNext)->ppChildren;
     unsigned touched = lmqQuadtree_touchedChildren(*ppNext, pBox);
     *ppNext = NULL;
-    if (!touched) return LMQRV_OK;
+    if (!touched) return LMQRV_OK; /* the object has moved off the node since it was pushed */
     const int last = 31 - __builtin_clz(touched);
     touched &= ~(1u << last);
-    lmqQuadtreeStack* pStack = &pRoot->stack;
-    if (pStack->len - pStack->pushPos < lmqQT_max - 1) {
+    if (pStack->len - *pTop < lmqQT_max - 1) {
         for (int pos = 0; pos < last; pos++) {
-            if (touched >> pos & 1u) LMQ_CHECK(lmqQuadtree_push(pRoot, ppChildren[pos]));
+            if (!(touched >> pos & 1u)) continue;
+            if (*pTop >= pStack->len) return LMQRV_QUADTREE_STACK_OVERFLOW;
+            pStack->ppStack[(*pTop)++] = ppChildren[pos];
         }
     } else {
-        pStack->pushPos +=
-            lmqQuadtree_writeTouched(pStack->ppStack + pStack->pushPos, ppChildren, touched, lmqQT_max - 1);
+        *pTop += lmqQuadtree_writeTouched(pStack->ppStack + *pTop, ppChildren, touched, lmqQT_max - 1);
     }
     *ppNext = ppChildren[last];
     return LMQRV_OK;
 }
 
+/* The object joins the leaf, in front of its list so that it is not among
+   its own candidates, and meets the objects already there. */
+static LMQ_QT_INLINE lmqRV lmqQuadtree_enterLeaf(lmqQuadtreeRoot* pRoot, lmqQuadtree* pLeaf, lmqObject* pObj,
+                                                 const lmqQuadtreeProbe* pProbe) {
+    lmqQuadtreeLL* pEntry = NULL;
+    LMQ_CHECK(lmqQuadtree_insertIntoLeaf(&pEntry, pRoot, pLeaf, pObj));
+    pRoot->pColliding = pEntry->pNext;
+    if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, pProbe)) return LMQRV_QUADTREE_OVERLAPED;
+    return LMQRV_OK;
+}
+
 /* Walks on from node to node until a leaf's candidates give a pair
-   (OVERLAPED) or the stack is empty (DONE). */
-static lmqRV lmqQuadtree_walkNodes(lmqQuadtreeRoot* pRoot, const lmqQuadtreeBox* pBox) {
+   (OVERLAPED) or the stack is empty (DONE). The stack's top lives in a
+   local meanwhile: stores into nodes and entries could alias the root's
+   copy, which would then be read again at every step. */
+static LMQ_QT_NOINLINE lmqRV lmqQuadtree_walkNodes(lmqQuadtreeRoot* pRoot, const lmqQuadtreeProbe* pProbe) {
+    lmqObject* const pObj = pRoot->pObject;
+    lmqQuadtreeBox box;
+    lmqQuadtree_boxOf(&box, pObj);
+    lmqQuadtreeStack* const pStack = &pRoot->stack;
+    int top = pStack->pushPos;
     lmqQuadtree* pNode = NULL;
-    while (pNode || pRoot->stack.pushPos > 0) {
-        if (!pNode) LMQ_CHECK(lmqQuadtree_pop(&pNode, pRoot));
+    lmqRV rv = LMQRV_OK;
+    while (rv == LMQRV_OK && (pNode || top > 0)) {
+        if (!pNode) pNode = pStack->ppStack[--top];
         if (!lmqQuadtree_isLeaf(pNode)) {
-            LMQ_CHECK(lmqQuadtree_descend(&pNode, pRoot, pBox));
+            rv = lmqQuadtree_descend(&pNode, pStack, &top, &box);
         } else if (lmqQuadtree_mustSplit(pRoot, pNode)) {
-            LMQ_CHECK(lmqQuadtree_split(pRoot, pNode));
+            rv = lmqQuadtree_split(pRoot, pNode);
         } else {
-            /* In front of the list, so it is not among its own candidates. */
-            lmqQuadtreeLL* pEntry = NULL;
-            LMQ_CHECK(lmqQuadtree_insertIntoLeaf(&pEntry, pRoot, pNode, pRoot->pObject));
+            rv = lmqQuadtree_enterLeaf(pRoot, pNode, pObj, pProbe);
             pNode = NULL;
-            pRoot->pColliding = pEntry->pNext;
-            if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, pBox)) return LMQRV_QUADTREE_OVERLAPED;
         }
     }
-    return LMQRV_QUADTREE_DONE;
+    pStack->pushPos = top;
+    return rv == LMQRV_OK ? LMQRV_QUADTREE_DONE : rv;
 }
 
 /* Tests the candidates of the leaf in hand, then walks on to the next leaf;
    answers OVERLAPED at each pair and DONE when the object's walk is over.
    The object is read again on every call: the caller may have moved it
-   while handling the last pair. */
+   while handling the last pair. Most calls come right after a report and
+   find the next pair among the same leaf's candidates: that case is kept
+   short, the walk on to other nodes is a call of its own. */
 static LMQ_QT_INLINE lmqRV lmqQuadtree_walkObject(lmqQuadtreeRoot* pRoot) {
-    if (!pRoot->pObject) return LMQRV_QUADTREE_DONE; /* a group before its first sprite */
-    lmqQuadtreeBox box;
-    lmqQuadtree_boxOf(&box, pRoot->pObject);
-    if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, &box)) return LMQRV_QUADTREE_OVERLAPED;
+    lmqQuadtreeProbe probe;
+    lmqQuadtree_probeOf(&probe, pRoot->pObject);
+    if (pRoot->pColliding && lmqQuadtree_findOverlap(pRoot, &probe)) return LMQRV_QUADTREE_OVERLAPED;
     if (pRoot->stack.pushPos <= 0) return LMQRV_QUADTREE_DONE;
-    return lmqQuadtree_walkNodes(pRoot, &box);
+    return lmqQuadtree_walkNodes(pRoot, &probe);
 }
 
 /* The first steps of a collide: an object outside the world is neither
@@ -559,13 +643,28 @@ static lmqRV lmqQuadtree_finish(lmqQuadtreeRoot* pRoot) {
     return LMQRV_QUADTREE_DONE;
 }
 
+/* The object's walk is over: the group's next sprites, then the end of the
+   operation. */
+static LMQ_QT_NOINLINE lmqRV lmqQuadtree_endObject(lmqQuadtreeRoot* pRoot) {
+    lmqRV rv = lmqQuadtree_walkGroup(pRoot);
+    if (rv != LMQRV_QUADTREE_DONE) return rv;
+    return lmqQuadtree_finish(pRoot);
+}
+
+/* Continue once the root is known; collides go on with it directly. */
+static LMQ_QT_INLINE lmqRV lmqQuadtree_proceed(lmqQuadtreeRoot* pRoot) {
+    if (pRoot->pObject) {
+        lmqRV rv = lmqQuadtree_walkObject(pRoot);
+        if (rv != LMQRV_QUADTREE_DONE) return rv;
+    } else if (!pRoot->pGroupList) {
+        return LMQRV_QUADTREE_OPERATION_NOT_ACTIVE;
+    }
+    return lmqQuadtree_endObject(pRoot);
+}
+
 lmqRV lmqQuadtree_continue(lmqQuadtreeRoot* pCtx) {
     if (!pCtx) return LMQRV_ARGUMENTS_BAD;
-    if (!pCtx->pGroupList && !pCtx->pObject) return LMQRV_QUADTREE_OPERATION_NOT_ACTIVE;
-    lmqRV rv = lmqQuadtree_walkObject(pCtx);
-    if (rv == LMQRV_QUADTREE_DONE) rv = lmqQuadtree_walkGroup(pCtx);
-    if (rv != LMQRV_QUADTREE_DONE) return rv;
-    return lmqQuadtree_finish(pCtx);
+    return lmqQuadtree_proceed(pCtx);
 }
 
 lmqRV lmqQuadtree_collideObject(lmqQuadtreeRoot* pCtx, lmqObject* pObj) {
@@ -574,7 +673,7 @@ lmqRV lmqQuadtree_collideObject(lmqQuadtreeRoot* pCtx, lmqObject* pObj) {
     lmqRV rv = lmqQuadtree_startObject(pCtx, pObj);
     if (rv == LMQRV_QUADTREE_DONE) return lmqQuadtree_finish(pCtx);
     if (rv != LMQRV_OK) return rv;
-    return lmqQuadtree_continue(pCtx);
+    return lmqQuadtree_proceed(pCtx);
 }
 
 lmqRV lmqQuadtree_collideSprite(lmqQuadtreeRoot* pCtx, lmqSprite* pSpr) {
@@ -594,7 +693,7 @@ lmqRV lmqQuadtree_collideGroup(lmqQuadtreeRoot* pCtx, lmqGroup* pGrp) {
     pCtx->pGroupList = pList;
     lmqQuadtree_emptyStack(pCtx);
     pCtx->pOther = NULL;
-    return lmqQuadtree_continue(pCtx);
+    return lmqQuadtree_proceed(pCtx);
 }
 
 lmqRV lmqQuadtree_collideTilemap(lmqQuadtreeRoot* pCtx, lmqTilemap* pTMap) {
