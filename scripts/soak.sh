@@ -80,6 +80,7 @@ start=$SECONDS
 peak_warm=0
 peak_late=0
 presses=0
+refused=0  # inputs xdotool could not deliver
 # the warm-up sees both window modes
 warm_f12_done=0
 while [ $((SECONDS - start)) -lt "$secs" ]; do
@@ -88,7 +89,7 @@ while [ $((SECONDS - start)) -lt "$secs" ]; do
     xdotool key F12; sleep 1; xdotool key F12
     warm_f12_done=1
   fi
-  act >/dev/null 2>&1
+  act >/dev/null 2>&1 || refused=$((refused + 1))
   presses=$((presses + 1))
   sleep 0.0$((RANDOM % 5 + 1))
   r=$(rss_kb)
@@ -100,6 +101,8 @@ while [ $((SECONDS - start)) -lt "$secs" ]; do
   fi
 done
 alive || { wait "$pid"; fail "the game died after $((SECONDS - start)) s (exit $?)"; }
+# a soak whose input never reached the game would prove nothing
+[ $((refused * 10)) -le "$presses" ] || fail "$refused of $presses inputs could not be delivered"
 
 kill -TERM "$pid"
 for _ in $(seq 100); do alive || break; sleep 0.1; done
@@ -128,4 +131,4 @@ assert ids and ids[0] == b"lmqSave", "no version tuple first"
 assert len(set(ids)) == len(ids), "an ID stored twice"
 PY
 rm -rf "$data"
-echo "soak: game ran ${secs} s under ${presses} random inputs, rss ${peak_warm} -> ${peak_late} kB (bound +${bound}), clean exit, config.sav whole"
+echo "soak: game ran ${secs} s under ${presses} random inputs (${refused} undelivered), rss ${peak_warm} -> ${peak_late} kB (bound +${bound}), clean exit, config.sav whole"
