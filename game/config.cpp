@@ -85,13 +85,7 @@ lmqRV firstRun(lmqSave* pSave) {
 }
 
 // Where the file lies; empty when the context cannot say.
-std::filesystem::path configPath(void) {
-    lmqString* pDir = NULL;
-    if (lmq_getLocalPath(&pDir, pGame->pCtx) != LMQRV_OK) return std::filesystem::path();
-    std::filesystem::path path = std::filesystem::path(std::string(pDir->self, pDir->len)) / kFile;
-    lmqString_free(&pDir);
-    return path;
-}
+std::filesystem::path configPath(void) { return config_localFile(kFile); }
 
 // The failures that say the content is no configuration: cut short, no
 // version or setting, a setting of the wrong size. Anything else (a file that
@@ -192,4 +186,12 @@ lmqRV config_saveCurAsValid(void) {
     lmqRV rv = openSave(&pSave);
     if (rv == LMQRV_OK) rv = config_saveLastValid(pSave);
     return closeSave(&pSave, rv);
+}
+
+std::string config_localFile(const char* pName) {
+    lmqString* pDir = NULL;
+    if (!pGame || !pGame->pCtx || lmq_getLocalPath(&pDir, pGame->pCtx) != LMQRV_OK) return std::string();
+    std::string path(pDir->self, pDir->len);
+    lmqString_free(&pDir);
+    return path + pName;
 }

@@ -6,6 +6,8 @@
 #ifndef GAME_CONFIG_H
 #define GAME_CONFIG_H
 
+#include <string>
+
 #include <Lumaq/lmqSave.h>
 
 lmqRV config_load(void);
@@ -13,5 +15,9 @@ lmqRV config_saveError(void);
 lmqRV config_saveLastValid(lmqSave* pSave);
 lmqRV config_saveModifications(void);
 lmqRV config_saveCurAsValid(void);
+
+/* The full path of a file in the per-user directory (config.sav, game.log);
+   empty when there is no context to say where that is. */
+std::string config_localFile(const char* pName);
 
 #endif

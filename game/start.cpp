@@ -32,19 +32,10 @@ const char* messageOf(lmqRV rv) {
     return lmqError_dict[rv];
 }
 
-// The log's full path; empty when the context cannot say.
-std::string logPath(void) {
-    lmqString* pDir = NULL;
-    if (!pGame || !pGame->pCtx || lmq_getLocalPath(&pDir, pGame->pCtx) != LMQRV_OK) return std::string();
-    std::string path(pDir->self, pDir->len);
-    lmqString_free(&pDir);
-    return path + "game.log";
-}
-
 }  // namespace
 
 void start_reportFailure(FILE* pOut, lmqRV rv, int hasLog) {
-    const std::string log = hasLog ? logPath() : std::string();
+    const std::string log = hasLog ? config_localFile("game.log") : std::string();
     if (!log.empty())
         fprintf(pOut, "game: %s (code %d); see %s\n", messageOf(rv), (int)rv, log.c_str());
     else if (hasLog)

@@ -279,13 +279,19 @@ static void lmqSave_restoreDataStart(lmqSave* pSave, int dataPos) {
 
 /* lmqFile_close cannot report a failed flush or close: the save file closes
    its stream itself, with what was written in place synced first. */
+/* Writes the stream out to the disk and closes it (always): a failure of any
+   step, or an earlier one, is a write error. */
+static lmqRV lmqSave_syncAndClose(FILE* pFp, int failed) {
+    if (!failed) failed = fflush(pFp) != 0 || fsync(fileno(pFp)) != 0;
+    if (fclose(pFp) != 0) failed = 1;
+    return failed ? LMQRV_FILE_WRITE_ERROR : LMQRV_OK;
+}
+
 static lmqRV lmqSave_closeStream(lmqFile* pFile) {
     FILE* pFp = pFile->pFp;
     if (!pFp) return LMQRV_FILE_NOT_OPEN;
     pFile->pFp = NULL;
-    int failed = fflush(pFp) != 0 || fsync(fileno(pFp)) != 0;
-    if (fclose(pFp) != 0) failed = 1;
-    return failed ? LMQRV_FILE_WRITE_ERROR : LMQRV_OK;
+    return lmqSave_syncAndClose(pFp, 0);
 }
 
 static void lmqSave_freshBytes(unsigned char* pOut) {
@@ -309,10 +315,7 @@ static lmqRV lmqSave_writeTemp(const char* pTmp) {
     }
     unsigned char bytes[LMQ_SAVE_FRESH_LEN];
     lmqSave_freshBytes(bytes);
-    int failed = fwrite(bytes, 1, sizeof(bytes), pFp) != sizeof(bytes);
-    if (!failed) failed = fflush(pFp) != 0 || fsync(fileno(pFp)) != 0;
-    if (fclose(pFp) != 0) failed = 1;
-    return failed ? LMQRV_FILE_WRITE_ERROR : LMQRV_OK;
+    return lmqSave_syncAndClose(pFp, fwrite(bytes, 1, sizeof(bytes), pFp) != sizeof(bytes));
 }
 
 /* Puts a fresh file at pPath in one step: written beside it (the same file
