@@ -701,6 +701,13 @@ lmqRV lmqVideo_GL3_drawEnd(lmqVideo* pVideo) {
     lmqLog* pLog = pCtx->c.pLog;
     LMQ_ASSERT_LOG(pLog, pCtx->bbFbo != 0, LMQRV_BACKBUFFER_NOT_INITIALIZED);
     if (pCtx->numObjects > 0) LMQ_CHECK_LOG(pLog, lmqVideo_GL3_drawInstances(pCtx));
+    /* The backbuffer's drawing is complete: handed to the rasteriser now,
+       before the window is bound, it runs on its own instead of inside the
+       window pass's first draw, where Mesa's software rasteriser also
+       revalidates the window after the last swap; there that is about
+       0.1 ms less a frame. Its tiles and clear stay in the one pass. */
+    glFlush();
+    LMQ_GL3_DRAIN(pCtx);
     LMQ_CHECK(drawBackbufferIntoWindow(pCtx));
     SDL_GL_SwapWindow(pCtx->c.pSDLWindow);
     return LMQRV_OK;
