@@ -12,16 +12,7 @@
 #include <Lumaq/lmqQuadtree.h>
 #include <Lumaq_int/lmqQuadtree_int.h>
 
-extern "C" void* __real_calloc(size_t n, size_t size);
-
-namespace {
-thread_local int callocFailAt = 0;  // 0: never; n: the n-th call from now fails
-}
-
-extern "C" __attribute__((visibility("default"))) void* __wrap_calloc(size_t n, size_t size) {
-    if (callocFailAt > 0 && --callocFailAt == 0) return nullptr;
-    return __real_calloc(n, size);
-}
+#include "callocFault.h"
 
 namespace {
 
