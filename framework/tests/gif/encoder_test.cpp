@@ -92,6 +92,18 @@ giftest::File wrap(const Encoder& e, const std::vector<uint8_t>& image) {
     return giftest::parse(file);
 }
 
+/* Pixels of up to `colors` colours (each a multiple of `step`) in a
+   pseudo-random order without long repeats, the same for the same seed. */
+std::vector<uint32_t> noiseColors(int pixels, uint32_t seed, uint32_t colors, uint32_t step) {
+    std::vector<uint32_t> px;
+    uint32_t state = seed;
+    for (int i = 0; i < pixels; i++) {
+        state = state * 1103515245u + 12345u;
+        px.push_back(((state >> 16) % colors) * step);
+    }
+    return px;
+}
+
 }  // namespace
 
 TEST(GifReadFrame, TableSizeFollowsTheColourCount) {
@@ -174,12 +186,7 @@ TEST(GifEncode, FullDictionaryRestartsBehindAClearCode) {
     // 255 colours in a pattern without long repeats fill the 12-bit
     // dictionary several times
     const int w = 200, h = 100;
-    std::vector<uint32_t> px;
-    uint32_t state = 12345;
-    for (int i = 0; i < w * h; i++) {
-        state = state * 1103515245u + 12345u;
-        px.push_back(((state >> 16) % 255) * 0x010101u);
-    }
+    std::vector<uint32_t> px = noiseColors(w * h, 12345, 255, 0x010101u);
     Encoder e(w, h);
     giftest::File f = wrap(e, e.encode(px));
     ASSERT_EQ(f.error, "");
@@ -307,12 +314,7 @@ TEST(GifEncode, CodingAgainWithoutAResetIsRefused) {
     // the dictionary of the first pass is still there: the second pass
     // would give out more strings than the tables hold before a restart
     const int w = 200, h = 100;
-    std::vector<uint32_t> px;
-    uint32_t state = 99;
-    for (int i = 0; i < w * h; i++) {
-        state = state * 1103515245u + 12345u;
-        px.push_back(((state >> 16) % 200) * 0x010203u);
-    }
+    std::vector<uint32_t> px = noiseColors(w * h, 99, 200, 0x010203u);
     Encoder e(w, h);
     ASSERT_FALSE(e.encode(px).empty());
     e.gif->pOut = tmpfile();
